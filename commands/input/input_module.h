@@ -1,0 +1,6 @@
+#pragma once
+#include "core/runtime/lifecycle.h"
+
+bool input_create();
+bool input_destroy();
+void input_link(LinkCallback link);

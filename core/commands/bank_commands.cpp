@@ -1,0 +1,5 @@
+#include "core/commands/bank_commands.h"
+
+bool bank_destroy() { return true; }
+
+void bank_link(LinkCallback) {}

@@ -1,0 +1,3 @@
+#include "core/commands/string_commands.h"
+
+void string_link(LinkCallback) {}

@@ -1,0 +1,27 @@
+// Commands that belong to no module: ending and pausing the program, the
+// window title, runtime errors, delays and the clock, the command line,
+// environment variables, timers, the debug log and the debugging hooks.
+#pragma once
+#include <cstdint>
+
+#include "core/lang/qnstr.h"
+#include "core/runtime/lifecycle.h"
+
+void End();
+void Stop();
+void AppTitle(qnStr* title, qnStr* close_prompt);
+void RuntimeError(qnStr* message);
+void Delay(int32_t millisecs);
+int32_t MilliSecs();
+qnStr* CommandLine();
+qnStr* GetEnv(qnStr* env_var);
+void SetEnv(qnStr* env_var, qnStr* value);
+void DebugLog(qnStr* text);
+void _qnDebugStmt(int32_t a, int32_t b);
+void _qnDebugEnter(int32_t a, int32_t b, int32_t c);
+void _qnDebugLeave();
+
+// Runs the pump once; ends the program quietly when it has been told to end.
+void pumpCheck();
+
+void system_link(LinkCallback link);

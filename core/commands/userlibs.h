@@ -1,0 +1,5 @@
+#pragma once
+#include "core/runtime/lifecycle.h"
+
+bool userlibs_destroy();
+void userlibs_link(LinkCallback link);

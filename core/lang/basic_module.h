@@ -1,0 +1,6 @@
+#pragma once
+#include "core/runtime/lifecycle.h"
+
+bool basic_create();
+bool basic_destroy();
+void basic_link(LinkCallback link);

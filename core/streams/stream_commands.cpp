@@ -1,0 +1,3 @@
+#include "core/streams/stream_commands.h"
+
+void stream_link(LinkCallback) {}

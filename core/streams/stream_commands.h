@@ -1,0 +1,4 @@
+#pragma once
+#include "core/runtime/lifecycle.h"
+
+void stream_link(LinkCallback link);

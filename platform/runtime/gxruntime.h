@@ -1,0 +1,102 @@
+// The platform runtime object: one per run. Owns the application window and
+// its event pump, suspends and resumes the program, forwards reports to the
+// debugger and creates the platform sub-objects.
+#pragma once
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+struct Debugger;
+class gxAudio;
+class gxInput;
+class gxGraphics;
+class gxFileSystem;
+
+// The graphics mode of the run.
+enum GfxMode { GFX_NONE = 0, GFX_SCALED_WINDOW = 1, GFX_WINDOW = 2, GFX_FULLSCREEN = 3 };
+extern int gfx_mode;
+
+class gxRuntime {
+ public:
+  SDL_Window* window = nullptr;
+  void* hinstance = nullptr;
+  gxAudio* audio = nullptr;
+  gxInput* input = nullptr;
+  gxGraphics* graphics = nullptr;
+  gxFileSystem* fileSystem = nullptr;
+  std::string cmdLine;
+  bool pointerVisible = true;
+  std::string appTitle;
+  std::string closePrompt;
+  int32_t useDirectInput = 0;
+
+  // The message pump: handles every waiting event; false once the program
+  // has been told to end. Blocks while the program is suspended.
+  bool idle();
+  // The pump with sleeping until the time has passed; false if ended.
+  bool delay(int32_t milliseconds);
+
+  // Callable from any thread: they only post events.
+  void asyncStop();
+  void asyncRun();
+  void asyncEnd();
+
+  void suspend();
+  void debugStmt(int32_t a, int32_t b);
+  void debugEnter(int32_t a, int32_t b, int32_t c);
+  void debugLeave();
+  void debugLog(const char* text);
+  void runtimeError(const char* text);
+  int32_t runtimeInfo(const char* text);
+
+  std::string commandLine() const { return cmdLine; }
+  void setTitle(const std::string& title, const std::string& prompt);
+  void setPointerVisible(bool visible);
+
+  gxAudio* openAudio(int32_t flags);
+  void closeAudio(gxAudio* a);
+  gxInput* openInput(int32_t flags);
+  void closeInput(gxInput* i);
+  gxFileSystem* openFileSystem(int32_t flags);
+  void closeFileSystem(gxFileSystem* f);
+
+  // Display side, see gxruntime_graphics.cpp.
+  void closeGraphics(gxGraphics* g);
+  void paint();
+  void backupGraphics();
+  void restoreGraphics();
+  // Window position to graphics pixels (scaled and clamped); false without graphics.
+  bool graphicsPoint(int32_t window_x, int32_t window_y, int32_t* x, int32_t* y);
+
+  // Handles one event as the window's message handler would.
+  void handleEvent(const SDL_Event& event);
+
+  // The close prompt's question; replaceable so tests can answer it.
+  bool (*askClose)(const char* title, const char* text);
+
+ private:
+  friend gxRuntime* openRuntime(void*, const std::string&, Debugger*);
+  friend void closeRuntime(gxRuntime*);
+  gxRuntime(void* instance, SDL_Window* window, const std::string& cmd_line);
+  ~gxRuntime();
+
+  void forceSuspend();
+  void forceResume();
+  void closeRequest();
+  void feedInput(const SDL_Event& event);
+  bool handleRuntimeEvent(const SDL_Event& event);
+  void post(uint32_t which);
+};
+
+// Null when a runtime is already open or the window cannot be made.
+gxRuntime* openRuntime(void* instance, const std::string& cmd_line, Debugger* debugger);
+void closeRuntime(gxRuntime* runtime);
+
+// The runtime's own events (window messages 0x401 to 0x403 on the original).
+enum RuntimeEvent : int32_t { RT_STOP = 0x401, RT_RUN = 0x402, RT_END = 0x403 };
+// SDL event type carrying them in `user.code`.
+uint32_t runtimeEventType();
+// True when the real display is present (not an offscreen or dummy driver).
+bool runtimeHasDisplay();

@@ -1,0 +1,3 @@
+#include "quarn.h"
+
+void qnmain(void) { fdebuglog(_qnStrFromInt(fmillisecs())); }

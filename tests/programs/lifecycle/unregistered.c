@@ -1,0 +1,5 @@
+#include "quarn.h"
+
+void fnosuchcommand(void);
+
+void qnmain(void) { fnosuchcommand(); }
