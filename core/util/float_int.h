@@ -1,0 +1,11 @@
+// Float to integer conversions as the x86 instructions do them: NaN and
+// values out of range give 0x80000000, never undefined C++ behaviour.
+#pragma once
+#include <xmmintrin.h>
+
+#include <cstdint>
+
+// Truncating toward zero (cvttss2si).
+inline int32_t truncToInt(float f) { return _mm_cvtt_ss2si(_mm_set_ss(f)); }
+// Rounding by the current mode, nearest-even during a run (cvtss2si).
+inline int32_t roundToInt(float f) { return _mm_cvt_ss2si(_mm_set_ss(f)); }
