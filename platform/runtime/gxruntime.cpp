@@ -20,6 +20,14 @@ bool suspended = false;
 bool busy = false;  // the runtime changes its own state: events get no handling
 bool running = false;
 
+// The next waiting event without blocking. SDL's poll stops at a marker it
+// puts behind the events it has pumped, so events pushed while those were
+// handled (the end request of a close, say) would wait for the next pump.
+bool takeEvent(SDL_Event& e) {
+  if (SDL_PollEvent(&e)) return true;
+  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 bool startVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
@@ -119,7 +127,7 @@ bool gxRuntime::idle() {
     SDL_Event e;
     if (suspended && running) {
       if (!SDL_WaitEvent(&e)) return running;
-    } else if (!SDL_PollEvent(&e)) {
+    } else if (!takeEvent(e)) {
       return running;
     }
     if (!handleRuntimeEvent(e)) handleEvent(e);
@@ -134,7 +142,7 @@ bool gxRuntime::delay(int32_t ms) {
       if (SDL_WaitEvent(&e) && !handleRuntimeEvent(e)) handleEvent(e);
       continue;
     }
-    if (SDL_PollEvent(&e)) {
+    if (takeEvent(e)) {
       if (!handleRuntimeEvent(e)) handleEvent(e);
       continue;
     }
