@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/runtime/handle_check.h"
 #include "core/runtime/qnex.h"
 #include "core/runtime/thunk.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/gxruntime.h"
+#include "platform/runtime/gxtimer.h"
 
 void pumpCheck() {
   if (!gx_runtime->idle()) throw qnEx();
@@ -33,6 +35,11 @@ void RuntimeError(qnStr* message) {
   throw qnEx(buffer);
 }
 
+void ExecFile(qnStr* command) {
+  gx_runtime->execute(takeText(command));
+  pumpCheck();
+}
+
 void Delay(int32_t millisecs) {
   if (!gx_runtime->delay(millisecs)) throw qnEx();
 }
@@ -40,6 +47,10 @@ void Delay(int32_t millisecs) {
 int32_t MilliSecs() { return int32_t(monotonicMilliseconds()); }
 
 qnStr* CommandLine() { return new qnStr(gx_runtime->commandLine()); }
+
+qnStr* SystemProperty(qnStr* property) {
+  return new qnStr(gx_runtime->systemProperty(takeText(property)));
+}
 
 qnStr* GetEnv(qnStr* env_var) {
   const char* value = std::getenv(takeText(env_var).c_str());
@@ -60,6 +71,23 @@ void SetEnv(qnStr* env_var, qnStr* value) {
     setenv(name.c_str(), text.c_str(), 1);
 }
 
+int32_t CreateTimer(int32_t hertz) {
+  gxTimer* t = gx_runtime->createTimer(hertz);
+  return t ? handOut(t->handleId, HK_TIMER, t) : 0;
+}
+
+int32_t WaitTimer(int32_t timer) {
+  gxTimer* t = checkedHandle<gxTimer>(timer, handleMask(HK_TIMER), "Timer does not exist");
+  int32_t ticks = t->wait();
+  pumpCheck();
+  return ticks;
+}
+
+void FreeTimer(int32_t timer) {
+  // A handle that names no live timer is ignored.
+  if (auto* t = static_cast<gxTimer*>(handleLookup(timer, handleMask(HK_TIMER)))) gx_runtime->freeTimer(t);
+}
+
 void DebugLog(qnStr* text) { gx_runtime->debugLog(takeText(text).c_str()); }
 
 void _qnDebugStmt(int32_t a, int32_t b) {
@@ -76,11 +104,16 @@ void system_link(LinkCallback link) {
   link("Stop", handler<Stop>());
   link("AppTitle$title$close_prompt=\"\"", handler<AppTitle>());
   link("RuntimeError$message", handler<RuntimeError>());
+  link("ExecFile$command", handler<ExecFile>());
   link("Delay%millisecs", handler<Delay>());
   link("%MilliSecs", handler<MilliSecs>());
   link("$CommandLine", handler<CommandLine>());
+  link("$SystemProperty$property", handler<SystemProperty>());
   link("$GetEnv$env_var", handler<GetEnv>());
   link("SetEnv$env_var$value", handler<SetEnv>());
+  link("%CreateTimer%hertz", handler<CreateTimer>());
+  link("%WaitTimer%timer", handler<WaitTimer>());
+  link("FreeTimer%timer", handler<FreeTimer>());
   link("DebugLog$text", handler<DebugLog>());
   link("_qnDebugStmt", handler<_qnDebugStmt>());
   link("_qnDebugEnter", handler<_qnDebugEnter>());

@@ -8,8 +8,11 @@
 #include "platform/input/gxinput.h"
 #include "platform/input/keycodes.h"
 #include "platform/runtime/clock.h"
+#include "platform/runtime/exec_file.h"
 #include "platform/runtime/gxfilesystem.h"
+#include "platform/runtime/gxtimer.h"
 #include "platform/runtime/message_box.h"
+#include "platform/runtime/system_properties.h"
 
 int gfx_mode = GFX_NONE;
 
@@ -77,6 +80,7 @@ gxRuntime::gxRuntime(void* instance, SDL_Window* w, const std::string& cmd_line)
     : window(w), hinstance(instance), cmdLine(cmd_line), askClose(askOkCancel) {}
 
 gxRuntime::~gxRuntime() {
+  for (gxTimer* t : timers) delete t;
   if (audio) closeAudio(audio);
   if (graphics) closeGraphics(graphics);
   if (input) closeInput(input);
@@ -267,6 +271,24 @@ void gxRuntime::closeFileSystem(gxFileSystem* f) {
   if (!f || f != fileSystem) return;
   delete fileSystem;
   fileSystem = nullptr;
+}
+
+gxTimer* gxRuntime::createTimer(int32_t hertz) {
+  gxTimer* t = gxTimer::create(hertz);
+  if (t) timers.insert(t);
+  return t;
+}
+
+void gxRuntime::freeTimer(gxTimer* t) {
+  if (!timers.erase(t)) return;
+  delete t;
+}
+
+std::string gxRuntime::systemProperty(const std::string& key) { return ::systemProperty(this, key); }
+
+bool gxRuntime::execute(const std::string& command) {
+  if (command.empty()) return false;
+  return startFile(splitExecCommand(command));
 }
 
 void gxRuntime::closeRequest() {

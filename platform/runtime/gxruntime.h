@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <set>
 #include <string>
 
 struct Debugger;
@@ -13,6 +14,7 @@ class gxAudio;
 class gxInput;
 class gxGraphics;
 class gxFileSystem;
+class gxTimer;
 
 // The graphics mode of the run.
 enum GfxMode { GFX_NONE = 0, GFX_SCALED_WINDOW = 1, GFX_WINDOW = 2, GFX_FULLSCREEN = 3 };
@@ -62,6 +64,13 @@ class gxRuntime {
   gxFileSystem* openFileSystem(int32_t flags);
   void closeFileSystem(gxFileSystem* f);
 
+  // Timers live until freed or until the runtime closes.
+  gxTimer* createTimer(int32_t hertz);
+  void freeTimer(gxTimer* timer);
+  std::string systemProperty(const std::string& key);
+  // ExecFile: starts a program or opens a document; false when nothing started.
+  bool execute(const std::string& command);
+
   // Display side, see gxruntime_graphics.cpp.
   void closeGraphics(gxGraphics* g);
   void paint();
@@ -88,6 +97,8 @@ class gxRuntime {
   void feedInput(const SDL_Event& event);
   bool handleRuntimeEvent(const SDL_Event& event);
   void post(uint32_t which);
+
+  std::set<gxTimer*> timers;
 };
 
 // Null when a runtime is already open or the window cannot be made.
