@@ -101,6 +101,14 @@ TEST_F(Objects, DeletedShellsAreSkippedByEveryWalkAndEqualNull) {
   EXPECT_EQ(_qnObjCompare(a, a), 0);
   EXPECT_EQ(_qnObjToHandle(b), 0);
   EXPECT_EQ(_qnObjFromHandle(handle, type), nullptr);
+  for (bool counted : {true, false}) {
+    std::string seen;
+    qnObj* loop = nullptr;
+    for (int32_t more = counted ? _qnObjEachFirst(&loop, type) : _qnObjEachFirst2(&loop, type);
+         more; more = counted ? _qnObjEachNext(&loop) : _qnObjEachNext2(&loop))
+      seen += std::to_string(loop->fields[0].i);
+    EXPECT_EQ(seen, "13") << counted;
+  }
   EXPECT_EQ(active_objects, 2);
   EXPECT_EQ(unreleased_objects, 3);  // the shell still counts
 
