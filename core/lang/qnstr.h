@@ -10,19 +10,25 @@
 
 #include "core/runtime/prototypes.h"
 
-struct qnStr {
-  std::string text;
-  qnStr* next;  // links of the pool's in-use list, kept by the pool
-  qnStr* prev;
+// The two links every pooled object has, in the in-use list while it is a
+// string and in the free list after its release.
+struct qnStrLinks {
+  qnStrLinks* next;
+  qnStrLinks* prev;
+};
+
+struct qnStr : qnStrLinks {
+  std::string text;  // std::string keeps a zero byte after the last byte
 
   qnStr();
   explicit qnStr(const char* zero_terminated);
   explicit qnStr(const std::string& bytes);
+  explicit qnStr(std::string&& bytes);
   ~qnStr();
   qnStr(const qnStr&) = delete;
   qnStr& operator=(const qnStr&) = delete;
 
-  // From the pool's free list; blocks of 512 are added when it is empty.
+  // From the pool's free list; a block of 512 is added when it is empty.
   static void* operator new(size_t size);
   // Back to the end of the free list: freed objects are reused oldest first.
   static void operator delete(void* memory);
@@ -30,7 +36,7 @@ struct qnStr {
 
 QN_C_TYPE(qnStr, "qnStr");
 
-// Strings made and not yet released.
+// Strings constructed and not yet released.
 extern int32_t active_strings;
 
 inline void qnStrRelease(qnStr* s) { delete s; }
@@ -41,5 +47,5 @@ std::string takeText(qnStr* s);
 void resetStringPool();
 // Ends a run: releases every string still in use, first to last.
 void releaseAllStrings();
-// Objects allocated in blocks so far (for tests).
+// Objects allocated in blocks so far, over every run.
 int64_t pooledStringCapacity();

@@ -1,8 +1,8 @@
 #include "core/util/text.h"
 
+#include <locale.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +36,10 @@ std::string floatToText(float value) {
   char digits[7] = "000000";
   int e = 0;
   if (magnitude != 0) {
-    char exact[64];
-    std::snprintf(exact, sizeof exact, "%.40e", magnitude);  // exact enough: d.ddd...e±x
+    // Every digit of the exact value (a float has at most 112 significant
+    // decimal digits), so the seventh digit is never a rounded one.
+    char exact[160];
+    std::snprintf(exact, sizeof exact, "%.120e", magnitude);
     char seven[7];
     seven[0] = exact[0];
     for (int i = 1; i < 7; ++i) seven[i] = exact[i + 1];
@@ -108,8 +110,11 @@ double textToFloat(const std::string& text) {
       end = j;
     }
   }
-  double value = 0;
-  std::from_chars(text.data() + start, text.data() + end, value);
+  // In the C locale whatever the process's; too large gives an infinity, too
+  // small a zero.
+  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  std::string number = text.substr(start, end - start);
+  double value = strtod_l(number.c_str(), nullptr, c_locale);
   return negative ? -value : value;
 }
 
