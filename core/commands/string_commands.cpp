@@ -104,8 +104,9 @@ qnStr* Mid(qnStr* string, int32_t start, int32_t count) {
     t.clear();
     return string;
   }
+  // Cut the tail first so that only the kept bytes move.
+  if (count >= 0 && size_t(count) < t.size() - offset) t.resize(offset + size_t(count));
   t.erase(0, offset);
-  if (count >= 0 && size_t(count) < t.size()) t.resize(size_t(count));
   return string;
 }
 

@@ -5,30 +5,19 @@
 
 int32_t active_strings = 0;
 
-namespace {
+namespace string_pool {
 
-constexpr int BLOCK_STRINGS = 512;
-
-// Circular lists with a sentinel each; constant-initialised, so strings made
-// by any static initialiser find them ready.
+// Constant-initialised, so strings made by any static initialiser find the
+// lists ready.
 qnStrLinks in_use{&in_use, &in_use};
 qnStrLinks free_list{&free_list, &free_list};
+
+namespace {
+constexpr int BLOCK_STRINGS = 512;
 int64_t capacity = 0;
+}  // namespace
 
-void unlink(qnStrLinks* node) {
-  node->prev->next = node->next;
-  node->next->prev = node->prev;
-}
-
-void append(qnStrLinks& list, qnStrLinks* node) {
-  node->prev = list.prev;
-  node->next = &list;
-  list.prev->next = node;
-  list.prev = node;
-}
-
-// One allocation, never returned; its objects join the free list in address
-// order.
+// One allocation, never returned to the system.
 void addBlock() {
   auto* block = static_cast<unsigned char*>(std::malloc(sizeof(qnStr) * BLOCK_STRINGS));
   if (!block) throw std::bad_alloc();
@@ -36,43 +25,7 @@ void addBlock() {
   capacity += BLOCK_STRINGS;
 }
 
-}  // namespace
-
-void* qnStr::operator new(size_t) {
-  if (free_list.next == &free_list) addBlock();
-  qnStrLinks* slot = free_list.next;
-  unlink(slot);
-  return slot;
-}
-
-void qnStr::operator delete(void* memory) {
-  if (memory) append(free_list, new (memory) qnStrLinks);
-}
-
-qnStr::qnStr() {
-  append(in_use, this);
-  ++active_strings;
-}
-
-qnStr::qnStr(const char* zero_terminated) : text(zero_terminated ? zero_terminated : "") {
-  append(in_use, this);
-  ++active_strings;
-}
-
-qnStr::qnStr(const std::string& bytes) : text(bytes) {
-  append(in_use, this);
-  ++active_strings;
-}
-
-qnStr::qnStr(std::string&& bytes) : text(std::move(bytes)) {
-  append(in_use, this);
-  ++active_strings;
-}
-
-qnStr::~qnStr() {
-  unlink(this);
-  --active_strings;
-}
+}  // namespace string_pool
 
 std::string takeText(qnStr* s) {
   if (!s) return "";
@@ -82,13 +35,15 @@ std::string takeText(qnStr* s) {
 }
 
 void resetStringPool() {
+  using namespace string_pool;
   in_use.next = in_use.prev = &in_use;
   free_list.next = free_list.prev = &free_list;
   active_strings = 0;
 }
 
 void releaseAllStrings() {
+  using namespace string_pool;
   while (in_use.next != &in_use) delete static_cast<qnStr*>(in_use.next);
 }
 
-int64_t pooledStringCapacity() { return capacity; }
+int64_t pooledStringCapacity() { return string_pool::capacity; }

@@ -6,6 +6,7 @@
 // belongs to the caller.
 #pragma once
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "core/runtime/prototypes.h"
@@ -17,27 +18,65 @@ struct qnStrLinks {
   qnStrLinks* prev;
 };
 
+// Strings constructed and not yet released.
+extern int32_t active_strings;
+
+// The pool's two circular lists, each with a sentinel of its own. Every pooled
+// object is in exactly one of them. Inline below: strings are made and
+// dropped all the time.
+namespace string_pool {
+extern qnStrLinks in_use;
+extern qnStrLinks free_list;
+// Appends one block of 512 objects to the free list, in address order.
+void addBlock();
+
+inline void unlink(qnStrLinks* node) {
+  node->prev->next = node->next;
+  node->next->prev = node->prev;
+}
+
+inline void append(qnStrLinks& list, qnStrLinks* node) {
+  node->prev = list.prev;
+  node->next = &list;
+  list.prev->next = node;
+  list.prev = node;
+}
+}  // namespace string_pool
+
 struct qnStr : qnStrLinks {
   std::string text;  // std::string keeps a zero byte after the last byte
 
-  qnStr();
-  explicit qnStr(const char* zero_terminated);
-  explicit qnStr(const std::string& bytes);
-  explicit qnStr(std::string&& bytes);
-  ~qnStr();
+  qnStr() { made(); }
+  explicit qnStr(const char* zero_terminated) : text(zero_terminated ? zero_terminated : "") { made(); }
+  explicit qnStr(const std::string& bytes) : text(bytes) { made(); }
+  explicit qnStr(std::string&& bytes) : text(std::move(bytes)) { made(); }
+  ~qnStr() {
+    string_pool::unlink(this);
+    --active_strings;
+  }
   qnStr(const qnStr&) = delete;
   qnStr& operator=(const qnStr&) = delete;
 
-  // From the pool's free list; a block of 512 is added when it is empty.
-  static void* operator new(size_t size);
+  // The first object of the free list; a block is added when it is empty.
+  static void* operator new(size_t) {
+    if (string_pool::free_list.next == &string_pool::free_list) string_pool::addBlock();
+    qnStrLinks* slot = string_pool::free_list.next;
+    string_pool::unlink(slot);
+    return slot;
+  }
   // Back to the end of the free list: freed objects are reused oldest first.
-  static void operator delete(void* memory);
+  static void operator delete(void* memory) {
+    if (memory) string_pool::append(string_pool::free_list, new (memory) qnStrLinks);
+  }
+
+ private:
+  void made() {
+    string_pool::append(string_pool::in_use, this);
+    ++active_strings;
+  }
 };
 
 QN_C_TYPE(qnStr, "qnStr");
-
-// Strings constructed and not yet released.
-extern int32_t active_strings;
 
 inline void qnStrRelease(qnStr* s) { delete s; }
 // The text of a string argument; releases the string.
