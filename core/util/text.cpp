@@ -22,6 +22,30 @@ void trimZeros(std::string& text) {
   if (text[last] == '.') ++last;
   text.erase(last + 1);
 }
+// Writes the widened float `magnitude` (positive, finite) as "d.ddd...e±x"
+// with at least its first seven significant digits exactly as in its exact
+// decimal expansion, never rounded.
+void exactLeadingDigits(double magnitude, char text[160]) {
+  // Nine digits, correctly rounded: the first seven are exact unless rounding
+  // carried into them, which leaves the eighth and ninth "00".
+  std::snprintf(text, 160, "%.8e", magnitude);
+  if (text[8] != '0' || text[9] != '0') return;
+  // Otherwise every digit of the exact value. The odd mantissa m times 2^k
+  // has at most bits(m) * log10(2) + max(0, -k) * log10(5) + 1 significant
+  // digits (a float has at most 112).
+  int exponent;
+  double fraction = std::frexp(magnitude, &exponent);
+  uint32_t m = uint32_t(std::ldexp(fraction, 24));
+  int k = exponent - 24;
+  while (m % 2 == 0) {
+    m /= 2;
+    ++k;
+  }
+  int bits = 32 - __builtin_clz(m);
+  int precision = k >= 0 ? (bits + k) * 302 / 1000 + 2 : (bits * 302 + -k * 699) / 1000 + 2;
+  std::snprintf(text, 160, "%.*e", precision < 8 ? 8 : precision, magnitude);
+}
+
 }  // namespace
 
 std::string floatToText(float value) {
@@ -36,10 +60,8 @@ std::string floatToText(float value) {
   char digits[7] = "000000";
   int e = 0;
   if (magnitude != 0) {
-    // Every digit of the exact value (a float has at most 112 significant
-    // decimal digits), so the seventh digit is never a rounded one.
     char exact[160];
-    std::snprintf(exact, sizeof exact, "%.120e", magnitude);
+    exactLeadingDigits(magnitude, exact);
     char seven[7];
     seven[0] = exact[0];
     for (int i = 1; i < 7; ++i) seven[i] = exact[i + 1];

@@ -16,6 +16,33 @@ float floatOfBits(uint32_t bits) {
   return f;
 }
 
+// The float text worked the slow way, from every digit of the exact value.
+std::string slowFloatText(float value) {
+  char exact[200];
+  std::snprintf(exact, sizeof exact, "%.130e", std::fabs(double(value)));
+  std::string digits = std::string(1, exact[0]) + std::string(exact + 2, 5);
+  int e = std::atoi(std::strchr(exact, 'e') + 1) + 1;
+  long n = std::stol(digits) + (exact[7] >= '5');
+  if (n == 1000000) n = 100000, ++e;
+  digits = std::to_string(n);
+  std::string text;
+  if (e >= -2 && e <= 5) {
+    std::string all = std::string(e <= 0 ? size_t(1 - e) : 0, '0') + digits;
+    size_t point = e <= 0 ? 1 : size_t(e);
+    text = all.substr(0, point) + "." + all.substr(point);
+    while (text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+  } else if (e >= 6 && e <= 8) {
+    text = digits + std::string(size_t(e - 6), '0') + ".0";
+  } else {
+    std::string rest = digits.substr(1);
+    while (!rest.empty() && rest.back() == '0') rest.pop_back();
+    char exponent[8];
+    std::snprintf(exponent, sizeof exponent, "%c%03d", e > 0 ? '+' : '-', std::abs(e - 1));
+    text = digits.substr(0, 1) + "." + rest + "e" + exponent;
+  }
+  return value < 0 ? "-" + text : text;
+}
+
 std::string currentDirectory() {
   char buffer[4096];
   return getcwd(buffer, sizeof buffer) ? buffer : "";
@@ -64,6 +91,19 @@ TEST(Text, FloatToText) {
       {-INFINITY, "-Infinity"},
   };
   for (const auto& c : cases) EXPECT_EQ(floatToText(c.value), c.text) << c.value;
+}
+
+TEST(Text, FloatToTextAgreesWithEveryExactDigitAcrossTheRange) {
+  // Bit patterns spread over every exponent, both signs, denormals included.
+  for (uint32_t bits = 1; bits < 0x7F800000u; bits += 20011) {
+    for (uint32_t sign : {0u, 0x80000000u}) {
+      float f = floatOfBits(bits | sign);
+      ASSERT_EQ(floatToText(f), slowFloatText(f)) << std::hex << (bits | sign);
+    }
+  }
+  // Values whose eighth and ninth digits round up into the seventh.
+  for (float f : {1.2345679e-5f, 9.9999999e7f, 0.99999994f, 4.0000001e-30f})
+    EXPECT_EQ(floatToText(f), slowFloatText(f)) << f;
 }
 
 TEST(Text, IntToText) {
