@@ -44,8 +44,12 @@ qnStr* String(qnStr* string, int32_t repeat) {
   // In 64 bits: a length and a count below 2^31 each cannot overflow.
   int64_t size = piece.size() > size_t(MAX_STRING_BYTES) ? MAX_STRING_BYTES + 1
                                                          : int64_t(piece.size()) * repeat;
-  reserveBytes(result->text, size);
-  for (int32_t i = 0; i < repeat; ++i) result->text += piece;
+  std::string& out = result->text;
+  reserveBytes(out, size);
+  // By doubling: a one-byte piece repeated two billion times is 31 copies.
+  out = piece;
+  while (int64_t(out.size()) * 2 <= size) out.append(out);
+  out.append(out, 0, size_t(size) - out.size());
   return result;
 }
 

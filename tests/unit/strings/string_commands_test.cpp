@@ -226,6 +226,9 @@ TEST_F(StringCommands, StringRepeats) {
       {std::string("a\0", 2), 2, std::string("a\0a\0", 4)},
   };
   for (const auto& c : cases) EXPECT_EQ(takeText(String(S(c.text), c.repeat)), c.result);
+  std::string many = takeText(String(S("abc"), 1001));  // not a power of two
+  ASSERT_EQ(many.size(), 3003u);
+  for (size_t i = 0; i < many.size(); i += 3) ASSERT_EQ(many.compare(i, 3, "abc"), 0) << i;
 }
 
 TEST_F(StringCommands, NegativeCountsAndPositionsBelowOneAreRuntimeErrors) {
