@@ -6,32 +6,77 @@
 // belongs to the caller.
 #pragma once
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "core/runtime/prototypes.h"
 
-struct qnStr {
-  std::string text;
-  qnStr* next;  // links of the pool's in-use list, kept by the pool
-  qnStr* prev;
+// The two links every pooled object has, in the in-use list while it is a
+// string and in the free list after its release.
+struct qnStrLinks {
+  qnStrLinks* next;
+  qnStrLinks* prev;
+};
 
-  qnStr();
-  explicit qnStr(const char* zero_terminated);
-  explicit qnStr(const std::string& bytes);
-  ~qnStr();
+// Strings constructed and not yet released.
+extern int32_t active_strings;
+
+// The pool's two circular lists, each with a sentinel of its own. Every pooled
+// object is in exactly one of them. Inline below: strings are made and
+// dropped all the time.
+namespace string_pool {
+extern qnStrLinks in_use;
+extern qnStrLinks free_list;
+// Appends one block of 512 objects to the free list, in address order.
+void addBlock();
+
+inline void unlink(qnStrLinks* node) {
+  node->prev->next = node->next;
+  node->next->prev = node->prev;
+}
+
+inline void append(qnStrLinks& list, qnStrLinks* node) {
+  node->prev = list.prev;
+  node->next = &list;
+  list.prev->next = node;
+  list.prev = node;
+}
+}  // namespace string_pool
+
+struct qnStr : qnStrLinks {
+  std::string text;  // std::string keeps a zero byte after the last byte
+
+  qnStr() { made(); }
+  explicit qnStr(const char* zero_terminated) : text(zero_terminated ? zero_terminated : "") { made(); }
+  explicit qnStr(const std::string& bytes) : text(bytes) { made(); }
+  explicit qnStr(std::string&& bytes) : text(std::move(bytes)) { made(); }
+  ~qnStr() {
+    string_pool::unlink(this);
+    --active_strings;
+  }
   qnStr(const qnStr&) = delete;
   qnStr& operator=(const qnStr&) = delete;
 
-  // From the pool's free list; blocks of 512 are added when it is empty.
-  static void* operator new(size_t size);
+  // The first object of the free list; a block is added when it is empty.
+  static void* operator new(size_t) {
+    if (string_pool::free_list.next == &string_pool::free_list) string_pool::addBlock();
+    qnStrLinks* slot = string_pool::free_list.next;
+    string_pool::unlink(slot);
+    return slot;
+  }
   // Back to the end of the free list: freed objects are reused oldest first.
-  static void operator delete(void* memory);
+  static void operator delete(void* memory) {
+    if (memory) string_pool::append(string_pool::free_list, new (memory) qnStrLinks);
+  }
+
+ private:
+  void made() {
+    string_pool::append(string_pool::in_use, this);
+    ++active_strings;
+  }
 };
 
 QN_C_TYPE(qnStr, "qnStr");
-
-// Strings made and not yet released.
-extern int32_t active_strings;
 
 inline void qnStrRelease(qnStr* s) { delete s; }
 // The text of a string argument; releases the string.
@@ -41,5 +86,5 @@ std::string takeText(qnStr* s);
 void resetStringPool();
 // Ends a run: releases every string still in use, first to last.
 void releaseAllStrings();
-// Objects allocated in blocks so far (for tests).
+// Objects allocated in blocks so far, over every run.
 int64_t pooledStringCapacity();

@@ -1,8 +1,8 @@
 #include "core/util/text.h"
 
+#include <locale.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +22,30 @@ void trimZeros(std::string& text) {
   if (text[last] == '.') ++last;
   text.erase(last + 1);
 }
+// Writes the widened float `magnitude` (positive, finite) as "d.ddd...e±x"
+// with at least its first seven significant digits exactly as in its exact
+// decimal expansion, never rounded.
+void exactLeadingDigits(double magnitude, char text[160]) {
+  // Nine digits, correctly rounded: the first seven are exact unless rounding
+  // carried into them, which leaves the eighth and ninth "00".
+  std::snprintf(text, 160, "%.8e", magnitude);
+  if (text[8] != '0' || text[9] != '0') return;
+  // Otherwise every digit of the exact value. The odd mantissa m times 2^k
+  // has at most bits(m) * log10(2) + max(0, -k) * log10(5) + 1 significant
+  // digits (a float has at most 112).
+  int exponent;
+  double fraction = std::frexp(magnitude, &exponent);
+  uint32_t m = uint32_t(std::ldexp(fraction, 24));
+  int k = exponent - 24;
+  while (m % 2 == 0) {
+    m /= 2;
+    ++k;
+  }
+  int bits = 32 - __builtin_clz(m);
+  int precision = k >= 0 ? (bits + k) * 302 / 1000 + 2 : (bits * 302 + -k * 699) / 1000 + 2;
+  std::snprintf(text, 160, "%.*e", precision < 8 ? 8 : precision, magnitude);
+}
+
 }  // namespace
 
 std::string floatToText(float value) {
@@ -36,8 +60,8 @@ std::string floatToText(float value) {
   char digits[7] = "000000";
   int e = 0;
   if (magnitude != 0) {
-    char exact[64];
-    std::snprintf(exact, sizeof exact, "%.40e", magnitude);  // exact enough: d.ddd...e±x
+    char exact[160];
+    exactLeadingDigits(magnitude, exact);
     char seven[7];
     seven[0] = exact[0];
     for (int i = 1; i < 7; ++i) seven[i] = exact[i + 1];
@@ -108,8 +132,11 @@ double textToFloat(const std::string& text) {
       end = j;
     }
   }
-  double value = 0;
-  std::from_chars(text.data() + start, text.data() + end, value);
+  // In the C locale whatever the process's; too large gives an infinity, too
+  // small a zero.
+  static locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  std::string number = text.substr(start, end - start);
+  double value = strtod_l(number.c_str(), nullptr, c_locale);
   return negative ? -value : value;
 }
 
