@@ -12,12 +12,10 @@ struct SocketTimeouts {
   int32_t udpRecv = 0;
   int32_t tcpRead = 10000;
   int32_t tcpAccept = 0;
+  int32_t tcpConnect = 10000;  // no command sets it
 };
 // Milliseconds; set by sockets_create and the timeout commands.
 extern SocketTimeouts socket_timeouts;
-
-// How long a connect may wait for the peer.
-constexpr int32_t TCP_CONNECT_TIMEOUT = 10000;
 
 // Milliseconds of a monotonic clock.
 int64_t nowMilliseconds();

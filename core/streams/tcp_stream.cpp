@@ -37,7 +37,7 @@ qnTCPStream* qnTCPStream::connect(uint32_t ip, int32_t port, int32_t local_port)
   if (ok) {
     sockaddr_in to = socketAddress(ip, port);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0) {
-      ok = errno == EINPROGRESS && waitWritable(fd, TCP_CONNECT_TIMEOUT) == 1;
+      ok = errno == EINPROGRESS && waitWritable(fd, socket_timeouts.tcpConnect) == 1;
       int error = 0;
       socklen_t length = sizeof(error);
       ok = ok && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;

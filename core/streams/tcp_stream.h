@@ -1,6 +1,6 @@
 // TCP connections as streams, and listening servers. Every wait is bounded:
 // reads and writes by the TCP read timeout, accepts by the accept timeout,
-// connects by TCP_CONNECT_TIMEOUT.
+// connects by their own timeout.
 #pragma once
 #include <set>
 

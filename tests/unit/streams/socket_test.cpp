@@ -1,5 +1,6 @@
 #include "core/streams/socket_commands.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -198,6 +199,34 @@ TEST_F(Sockets, HandlesAreCheckedByKind) {
   }
 }
 
+TEST_F(Sockets, ConnectsAreBoundedInTime) {
+  // A listener whose queue is full drops further connection requests, so a
+  // connect to it would wait as long as the system retries.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(LOCALHOST);
+  socklen_t length = sizeof(a);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  int32_t port = ntohs(a.sin_port);
+  std::vector<int32_t> queued;
+  socket_timeouts.tcpConnect = 300;
+  int64_t start = 0, took = 0;
+  for (int i = 0; i < 8; ++i) {
+    start = nowMilliseconds();
+    int32_t s = OpenTCPStream(S("127.0.0.1"), port, 0);
+    took = nowMilliseconds() - start;
+    if (!s) break;
+    queued.push_back(s);
+  }
+  EXPECT_LT(queued.size(), 8u) << "the listener never filled up";
+  EXPECT_GE(took, 250);
+  EXPECT_LT(took, 3000);
+  close(listener);
+}
+
 TEST_F(Sockets, PortsOutsideTheirRangeAreRefused) {
   EXPECT_EQ(CreateUDPStream(65536), 0);
   EXPECT_EQ(CreateUDPStream(-1), 0);
@@ -278,7 +307,10 @@ TEST_F(Sockets, DescriptorsAbove1024AreWaitedOn) {
   raised.rlim_cur = std::max<rlim_t>(limit.rlim_cur, 1200);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
   std::vector<int> fillers;
-  while (fillers.empty() || fillers.back() < 1100) fillers.push_back(dup(0));
+  while (fillers.empty() || fillers.back() < 1100) {
+    fillers.push_back(open("/dev/null", O_RDONLY));
+    ASSERT_GE(fillers.back(), 0);
+  }
 
   int32_t a = CreateUDPStream(0), b = CreateUDPStream(0);
   UDPTimeouts(2000);
