@@ -71,6 +71,7 @@ gxRuntime* openRuntime(void* instance, const std::string& cmd_line, Debugger* d)
 
 void closeRuntime(gxRuntime* rt) {
   if (!rt || rt != runtime_instance) return;
+  gxRuntime::freeDllCache();
   delete rt;
   runtime_instance = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

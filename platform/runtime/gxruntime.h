@@ -70,6 +70,11 @@ class gxRuntime {
   std::string systemProperty(const std::string& key);
   // ExecFile: starts a program or opens a document; false when nothing started.
   bool execute(const std::string& command);
+  // Calls the procedure of a shared library, both looked up by name once and
+  // kept until the runtime closes: int32_t procedure(void* in, int32_t
+  // in_size, void* out, int32_t out_size). 0 when either is missing.
+  int32_t callDll(const std::string& library, const std::string& procedure, void* in,
+                  int32_t in_size, void* out, int32_t out_size);
 
   // Display side, see gxruntime_graphics.cpp.
   void closeGraphics(gxGraphics* g);
@@ -90,6 +95,9 @@ class gxRuntime {
   friend void closeRuntime(gxRuntime*);
   gxRuntime(void* instance, SDL_Window* window, const std::string& cmd_line);
   ~gxRuntime();
+
+  // Unloads every library that callDll loaded (gxruntime_dll.cpp).
+  static void freeDllCache();
 
   void forceSuspend();
   void forceResume();
