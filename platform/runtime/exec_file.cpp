@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "platform/runtime/path_resolver.h"
+
 extern char** environ;
 
 namespace {
@@ -109,17 +111,17 @@ bool startFile(const ExecRequest& request) {
   reapFinished();
   if (request.file.empty()) return false;
   std::string file = request.file;
-  for (char& c : file)
-    if (c == '\\') c = '/';
+  std::string local = resolveForReading(file);
+  bool has_separator = file.find_first_of("/\\") != std::string::npos;
 
   std::string program;
-  if (file.find('/') != std::string::npos) {
-    if (isExecutableFile(file)) program = file;
-  } else if (isExecutableFile(file)) {
-    program = "./" + file;  // as the original searched the current folder first
-  } else if (onPath(file)) {
+  if (!local.empty() && isExecutableFile(local)) {
+    // A bare name in the current folder comes first, as on the original.
+    program = has_separator || local[0] == '/' ? local : "./" + local;
+  } else if (!has_separator && onPath(file)) {
     program = file;
   }
+  if (!local.empty()) file = local;
   if (!program.empty()) {
     std::vector<std::string> argv = {program};
     for (const std::string& a : splitParameters(request.parameters)) argv.push_back(a);
