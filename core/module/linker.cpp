@@ -99,36 +99,29 @@ LinkResult linkModuleImage(Runtime* runtime, const uint8_t* data, size_t size) {
     return true;
   };
 
-  // Relative fields: PC-relative displacements, the old content kept as addend.
-  if (!in.readCount(count)) return fail(LinkResult::LOAD_FAILED);
-  for (int32_t i = 0; i < count; ++i) {
-    int64_t target;
-    if (!in.readSymbolEntry(name, offset) || code_size < 4 || offset > code_size - 4)
-      return fail(LinkResult::LOAD_FAILED);
-    if (!findSymbol(name, target)) {
-      result.missing = name;
-      return fail(LinkResult::MISSING_SYMBOL);
+  // Relative fields first (PC-relative displacements), then absolute ones
+  // (addresses, which lie below 2 GiB for both 32-bit forms). The old field
+  // content is the addend.
+  for (bool relative : {true, false}) {
+    if (!in.readCount(count)) return fail(LinkResult::LOAD_FAILED);
+    for (int32_t i = 0; i < count; ++i) {
+      int64_t target;
+      if (!in.readSymbolEntry(name, offset) || code_size < 4 || offset > code_size - 4)
+        return fail(LinkResult::LOAD_FAILED);
+      if (!findSymbol(name, target)) {
+        result.missing = name;
+        return fail(LinkResult::MISSING_SYMBOL);
+      }
+      uint8_t* site = base + offset;
+      int64_t value = int64_t(loadWord(site)) + target;
+      if (relative) {
+        value -= int64_t(reinterpret_cast<uintptr_t>(site));
+        if (value != int32_t(value)) return fail(LinkResult::LOAD_FAILED);
+      } else if (value < 0 || value > INT32_MAX) {
+        return fail(LinkResult::LOAD_FAILED);
+      }
+      storeWord(site, value);
     }
-    uint8_t* site = base + offset;
-    int64_t value = int64_t(loadWord(site)) + target - int64_t(reinterpret_cast<uintptr_t>(site));
-    if (value != int32_t(value)) return fail(LinkResult::LOAD_FAILED);
-    storeWord(site, value);
-  }
-
-  // Absolute fields: addresses, which lie below 2 GiB for both 32-bit forms.
-  if (!in.readCount(count)) return fail(LinkResult::LOAD_FAILED);
-  for (int32_t i = 0; i < count; ++i) {
-    int64_t target;
-    if (!in.readSymbolEntry(name, offset) || code_size < 4 || offset > code_size - 4)
-      return fail(LinkResult::LOAD_FAILED);
-    if (!findSymbol(name, target)) {
-      result.missing = name;
-      return fail(LinkResult::MISSING_SYMBOL);
-    }
-    uint8_t* site = base + offset;
-    int64_t value = int64_t(loadWord(site)) + target;
-    if (value < 0 || value > INT32_MAX) return fail(LinkResult::LOAD_FAILED);
-    storeWord(site, value);
   }
 
   result.status = LinkResult::LINKED;
