@@ -9,6 +9,7 @@
 #include <string>
 
 struct Debugger;
+struct GraphicsView;
 class gxAudio;
 class gxInput;
 class gxGraphics;
@@ -62,6 +63,12 @@ class gxRuntime {
   gxFileSystem* openFileSystem(int32_t flags);
   void closeFileSystem(gxFileSystem* f);
 
+  // Whether full-screen keyboard and mouse read the devices directly.
+  void enableDirectInput(bool enable);
+  // Puts the system cursor on a graphics pixel (not while the devices are
+  // read directly in full screen).
+  void moveMouse(int32_t x, int32_t y);
+
   // Display side, see gxruntime_graphics.cpp.
   void closeGraphics(gxGraphics* g);
   void paint();
@@ -69,6 +76,8 @@ class gxRuntime {
   void restoreGraphics();
   // Window position to graphics pixels (scaled and clamped); false without graphics.
   bool graphicsPoint(int32_t window_x, int32_t window_y, int32_t* x, int32_t* y);
+  // The graphics' size and where they appear in the window; false without graphics.
+  bool graphicsView(GraphicsView* view);
 
   // Handles one event as the window's message handler would.
   void handleEvent(const SDL_Event& event);
