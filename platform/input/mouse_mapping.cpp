@@ -39,7 +39,18 @@ void graphicsToWindow(int32_t x, int32_t y, const GraphicsView& view, int32_t* w
   *window_y = saturated(view.viewY + scaleUp(y, view.viewHeight, view.height));
 }
 
+namespace {
+// Clamped before the conversion, so that a sum beyond the integers still
+// lands on the edge it went past.
+float movedBy(float position, int32_t delta, int32_t size) {
+  float p = position + float(delta);
+  if (!(p > 0.0f)) return 0.0f;
+  if (p >= float(size)) return float(size > 0 ? size - 1 : 0);
+  return float(truncToInt(p));
+}
+}  // namespace
+
 void moveByMotion(float* axes, int32_t dx, int32_t dy, const GraphicsView& view) {
-  axes[0] = float(clampTo(truncToInt(float(dx) + axes[0]), view.width));
-  axes[1] = float(clampTo(truncToInt(float(dy) + axes[1]), view.height));
+  axes[0] = movedBy(axes[0], dx, view.width);
+  axes[1] = movedBy(axes[1], dy, view.height);
 }

@@ -6,6 +6,7 @@
 
 #include "core/util/float_int.h"
 #include "platform/input/input_backend.h"
+#include "platform/input/key_buffer.h"
 #include "platform/input/keycodes.h"
 
 namespace {
@@ -19,8 +20,7 @@ class SdlKeyboard final : public KeyboardBackend {
   bool acquire() override {
     if (!hasFocus(window)) return false;
     if (!acquired) {
-      count = 0;
-      overflow = false;
+      buffer.clear();
       acquired = true;
     }
     return true;
@@ -29,16 +29,10 @@ class SdlKeyboard final : public KeyboardBackend {
 
   void event(const SDL_Event& e) override {
     if (!acquired || (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) || e.key.repeat) return;
-    int code = keyCodeFromScancode(e.key.keysym.scancode);
-    if (!code) return;
-    if (count == BUFFER) {
-      overflow = true;
-      return;
-    }
-    buffer[count++] = {code, e.type == SDL_KEYDOWN};
+    if (int code = keyCodeFromScancode(e.key.keysym.scancode)) buffer.push(code, e.type == SDL_KEYDOWN);
   }
 
-  bool read(KeyItem* items, int max, int* n, bool* lost) override {
+  bool read(KeyItem* items, int max, int* count, bool* overflow) override {
     if (!acquired) return false;
     // Key events still in SDL's queue belong to this buffer, not to the pump.
     SDL_PumpEvents();
@@ -46,22 +40,14 @@ class SdlKeyboard final : public KeyboardBackend {
     int got;
     while ((got = SDL_PeepEvents(events, BUFFER, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0)
       for (int i = 0; i < got; ++i) event(events[i]);
-    int take = count < max ? count : max;
-    std::memcpy(items, buffer, sizeof(KeyItem) * size_t(take));
-    std::memmove(buffer, buffer + take, sizeof(KeyItem) * size_t(count - take));
-    count -= take;
-    *n = take;
-    *lost = overflow;
-    overflow = false;
+    *count = buffer.take(items, max, overflow);
     return true;
   }
 
  private:
   SDL_Window* window;
   bool acquired = false;
-  KeyItem buffer[BUFFER];
-  int count = 0;
-  bool overflow = false;
+  KeyEventBuffer buffer;
 };
 
 class SdlMouse final : public MouseBackend {
