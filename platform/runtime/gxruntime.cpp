@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/runtime/debugger.h"
-#include "platform/audio/gxaudio.h"
 #include "core/util/float_int.h"
+#include "platform/audio/gxaudio.h"
 #include "platform/input/gxinput.h"
 #include "platform/input/input_backend.h"
 #include "platform/input/keycodes.h"

@@ -1,6 +1,7 @@
 // The device state from sequences of events and queries.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -39,6 +40,7 @@ void runSequence(gxDevice& d, const std::string& steps) {
 struct Sequence {
   const char* name;
   const char* steps;
+  friend void PrintTo(const Sequence& s, std::ostream* os) { *os << s.steps; }
 };
 
 const Sequence sequences[] = {

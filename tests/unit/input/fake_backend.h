@@ -10,12 +10,16 @@ struct FakeKeyboard final : KeyboardBackend {
   bool canAcquire = true;
   bool acquired = false;
   bool readable = true;
+  int unacquires = 0;
   std::deque<KeyItem> pending;
   bool overflow = false;
   std::vector<SDL_Event> events;  // copies handed over by the pump
 
   bool acquire() override { return acquired = canAcquire; }
-  void unacquire() override { acquired = false; }
+  void unacquire() override {
+    acquired = false;
+    ++unacquires;
+  }
   void event(const SDL_Event& e) override { events.push_back(e); }
   bool read(KeyItem* items, int max, int* count, bool* lost) override {
     if (!acquired || !readable) return false;
@@ -34,9 +38,13 @@ struct FakeKeyboard final : KeyboardBackend {
 struct FakeMouse final : MouseBackend {
   bool canAcquire = true;
   bool acquired = false;
+  int unacquires = 0;
   MouseState next;  // motion, wheel and presses are taken by a read; `down` stays
   bool acquire() override { return acquired = canAcquire; }
-  void unacquire() override { acquired = false; }
+  void unacquire() override {
+    acquired = false;
+    ++unacquires;
+  }
   bool read(MouseState* s) override {
     if (!acquired) return false;
     *s = next;

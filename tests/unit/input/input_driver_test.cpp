@@ -387,35 +387,25 @@ TEST_F(Driver, DirectMouseMotionNeedsGraphics) {
   EXPECT_EQ(mouse->getAxisState(2), 0.0f);
 }
 
-TEST_F(Driver, SuspendingInFullScreenUnacquiresAndResumingAcquires) {
+// Focus changes in full screen suspend and resume; the devices are let go
+// while suspended and acquired again after.
+TEST_F(Driver, FocusLossInFullScreenSuspendsAndUnacquires) {
   open();
   fullScreen();
   rt->enableDirectInput(true);
   fake->keyboard->pending = {{30, true}};
   EXPECT_TRUE(keyboard->keyDown(30));
-  rt->suspend();
-  EXPECT_EQ(debugger.count("stop"), 1);
-  EXPECT_FALSE(fake->keyboard->acquired);
-  EXPECT_FALSE(fake->mouse->acquired);
-  EXPECT_EQ(rt->useDirectInput, 1);  // the wish stays
-  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  rt->idle();
-  EXPECT_EQ(debugger.count("run"), 1);
-  EXPECT_TRUE(fake->keyboard->acquired);
-  EXPECT_TRUE(fake->mouse->acquired);
-  EXPECT_FALSE(keyboard->keyDown(30));  // reset on the way
-}
-
-TEST_F(Driver, FocusLossInFullScreenSuspends) {
-  open();
-  fullScreen();
-  rt->enableDirectInput(true);
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   rt->idle();
   std::vector<std::string> expected = {"stop", "run"};
   EXPECT_EQ(debugger.events, expected);
+  EXPECT_EQ(fake->keyboard->unacquires, 1);
+  EXPECT_EQ(fake->mouse->unacquires, 1);
+  EXPECT_EQ(rt->useDirectInput, 1);  // the wish stays, and was granted again
+  EXPECT_TRUE(fake->keyboard->acquired);
   EXPECT_TRUE(fake->mouse->acquired);
+  EXPECT_FALSE(keyboard->keyDown(30));  // reset on the way
 }
 
 // --- joysticks ---
