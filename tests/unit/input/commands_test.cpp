@@ -257,6 +257,28 @@ TEST_F(InputCommands, MoveMouseAndTheSpeeds) {
   EXPECT_TRUE(reached_end);
 }
 
+// The position as the window feed sets it once graphics exist.
+TEST_F(InputCommands, SpeedsStartAtZeroAndAddUpToTheMove) {
+  run([] {
+    gx_input->wmMouseMove(37, 12);
+    EXPECT_EQ(MouseXSpeed(), 37);
+    EXPECT_EQ(MouseYSpeed(), 12);
+    int sum_x = 0, sum_y = 0;
+    const int path[][2] = {{40, 10}, {39, 10}, {100, 0}, {0, 5}};
+    for (const auto& p : path) {
+      gx_input->wmMouseMove(p[0], p[1]);
+      sum_x += MouseXSpeed();
+      sum_y += MouseYSpeed();
+    }
+    EXPECT_EQ(sum_x, 0 - 37);
+    EXPECT_EQ(sum_y, 5 - 12);
+    EXPECT_EQ(MouseX(), 0);
+    EXPECT_EQ(MouseY(), 5);
+    reached_end = true;
+  });
+  EXPECT_TRUE(reached_end);
+}
+
 TEST_F(InputCommands, DirectInputFlagAsStored) {
   run([] {
     EXPECT_EQ(DirectInputEnabled(), 0);

@@ -74,7 +74,7 @@ TEST_F(Driver, AHeldKeyIsOnePressHoweverLongItRepeats) {
 
 TEST_F(Driver, KeysWithoutACodeAreIgnored) {
   open();
-  pushTap(SDL_SCANCODE_F24);
+  pushTap(SDL_SCANCODE_KP_HEXADECIMAL);
   pushTap(SDL_SCANCODE_UNKNOWN);
   EXPECT_EQ(keyboard->getKey(), 0);
 }
