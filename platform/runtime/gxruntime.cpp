@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "core/runtime/debugger.h"
+#include "core/util/float_int.h"
 #include "platform/audio/gxaudio.h"
 #include "platform/input/gxinput.h"
+#include "platform/input/input_backend.h"
 #include "platform/input/keycodes.h"
+#include "platform/input/mouse_mapping.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/exec_file.h"
 #include "platform/runtime/gxfilesystem.h"
@@ -154,7 +157,7 @@ bool gxRuntime::delay(int32_t ms) {
     if (!running) return false;
     int64_t remaining = deadline - int64_t(monotonicMilliseconds());
     if (remaining <= 0) return true;
-    SDL_Delay(uint32_t(remaining < 100 ? remaining : 100));
+    sleepMilliseconds(uint32_t(remaining < 100 ? remaining : 100));
   }
 }
 
@@ -248,7 +251,12 @@ void gxRuntime::closeAudio(gxAudio* a) {
 
 gxInput* gxRuntime::openInput(int32_t) {
   if (input) return nullptr;
-  input = new gxInput(this);
+  InputBackend* backend = input_backend_factory(window);
+  if (!backend) {
+    runtimeInfo("Create DirectInput failed");
+    return nullptr;
+  }
+  input = new gxInput(this, backend);
   if (gfx_mode == GFX_FULLSCREEN && useDirectInput) useDirectInput = input->acquire();
   input->reset();
   return input;
@@ -260,6 +268,28 @@ void gxRuntime::closeInput(gxInput* i) {
   input->reset();
   delete input;
   input = nullptr;
+}
+
+void gxRuntime::enableDirectInput(bool enable) {
+  bool in_use = gfx_mode == GFX_FULLSCREEN && useDirectInput;
+  useDirectInput = enable;
+  if (!input) return;
+  if (gfx_mode == GFX_FULLSCREEN) {
+    if (enable)
+      useDirectInput = input->acquire();
+    else if (in_use)
+      input->unacquire();
+  }
+  input->reset();
+}
+
+void gxRuntime::moveMouse(int32_t x, int32_t y) {
+  GraphicsView view;
+  if (!graphicsView(&view)) return;
+  if (gfx_mode == GFX_FULLSCREEN && useDirectInput) return;
+  int32_t window_x, window_y;
+  graphicsToWindow(x, y, view, &window_x, &window_y);
+  SDL_WarpMouseInWindow(window, window_x, window_y);
 }
 
 gxFileSystem* gxRuntime::openFileSystem(int32_t) {
@@ -343,7 +373,12 @@ void gxRuntime::handleEvent(const SDL_Event& e) {
 
 void gxRuntime::feedInput(const SDL_Event& e) {
   if (gfx_mode == GFX_FULLSCREEN && useDirectInput) {
+    // The devices are read directly; what they need of this event is their own copy.
     useDirectInput = input->acquire();
+    if (useDirectInput)
+      input->directEvent(e);
+    else
+      input->reset();  // back on the window feed: nothing stays down from before
     return;
   }
   switch (e.type) {
@@ -382,8 +417,10 @@ void gxRuntime::feedInput(const SDL_Event& e) {
       return;
     }
     case SDL_MOUSEWHEEL: {
-      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-      input->wmMouseWheel(notches * 120);
+      // Fractions of a notch (smooth wheels, touchpads) count as fractions of 120.
+      float notches = e.wheel.preciseY != 0.0f ? e.wheel.preciseY : float(e.wheel.y);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      input->wmMouseWheel(truncToInt(notches * 120.0f));
       return;
     }
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 struct Debugger;
+struct GraphicsView;
 class gxAudio;
 class gxInput;
 class gxGraphics;
@@ -75,6 +76,11 @@ class gxRuntime {
   // in_size, void* out, int32_t out_size). 0 when either is missing.
   int32_t callDll(const std::string& library, const std::string& procedure, void* in,
                   int32_t in_size, void* out, int32_t out_size);
+  // Whether full-screen keyboard and mouse read the devices directly.
+  void enableDirectInput(bool enable);
+  // Puts the system cursor on a graphics pixel (not while the devices are
+  // read directly in full screen).
+  void moveMouse(int32_t x, int32_t y);
 
   // Display side, see gxruntime_graphics.cpp.
   void closeGraphics(gxGraphics* g);
@@ -83,6 +89,8 @@ class gxRuntime {
   void restoreGraphics();
   // Window position to graphics pixels (scaled and clamped); false without graphics.
   bool graphicsPoint(int32_t window_x, int32_t window_y, int32_t* x, int32_t* y);
+  // The graphics' size and where they appear in the window; false without graphics.
+  bool graphicsView(GraphicsView* view);
 
   // Handles one event as the window's message handler would.
   void handleEvent(const SDL_Event& event);
