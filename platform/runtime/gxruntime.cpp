@@ -17,7 +17,6 @@ namespace {
 gxRuntime* runtime_instance = nullptr;
 Debugger* debugger = nullptr;  // cleared when the end event is taken
 bool suspended = false;
-bool busy = false;  // the runtime changes its own state: events get no handling
 bool running = false;
 
 bool startVideo() {
@@ -52,7 +51,6 @@ gxRuntime* openRuntime(void* instance, const std::string& cmd_line, Debugger* d)
   debugger = d;
   gfx_mode = GFX_NONE;
   suspended = false;
-  busy = false;
   running = true;
   runtime_instance = new gxRuntime(instance, window, cmd_line);
   return runtime_instance;
@@ -66,7 +64,9 @@ void closeRuntime(gxRuntime* rt) {
 }
 
 gxRuntime::gxRuntime(void* instance, SDL_Window* w, const std::string& cmd_line)
-    : window(w), hinstance(instance), cmdLine(cmd_line), askClose(askOkCancel) {}
+    : window(w), hinstance(instance), cmdLine(cmd_line), askClose(askOkCancel) {
+  enumerateDrivers();
+}
 
 gxRuntime::~gxRuntime() {
   if (audio) closeAudio(audio);
@@ -109,6 +109,9 @@ bool gxRuntime::handleRuntimeEvent(const SDL_Event& e) {
     case RT_END:
       debugger = nullptr;
       running = false;
+      break;
+    case RT_PAINT:
+      if (!busy) paint();
       break;
   }
   return true;
