@@ -66,41 +66,6 @@ bool operator==(const PixelFormatDesc& a, const PixelFormatDesc& b) {
          a.alphaMask == b.alphaMask;
 }
 
-PixelFormatDesc rgbFormat(uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  PixelFormatDesc f;
-  f.flags = PF_RGB | (a ? uint32_t(PF_ALPHAPIXELS) : 0u);
-  f.bitCount = bits;
-  f.redMask = r;
-  f.greenMask = g;
-  f.blueMask = b;
-  f.alphaMask = a;
-  return f;
-}
-
-const PixelFormatDesc FORMAT_R5G6B5 = rgbFormat(16, 0xF800, 0x07E0, 0x001F);
-const PixelFormatDesc FORMAT_X1R5G5B5 = rgbFormat(16, 0x7C00, 0x03E0, 0x001F);
-const PixelFormatDesc FORMAT_A1R5G5B5 = rgbFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
-const PixelFormatDesc FORMAT_A4R4G4B4 = rgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
-const PixelFormatDesc FORMAT_X4R4G4B4 = rgbFormat(16, 0x0F00, 0x00F0, 0x000F);
-const PixelFormatDesc FORMAT_R3G3B2 = rgbFormat(8, 0xE0, 0x1C, 0x03);
-const PixelFormatDesc FORMAT_R8G8B8 = rgbFormat(24, 0xFF0000, 0xFF00, 0xFF);
-const PixelFormatDesc FORMAT_X8R8G8B8 = rgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
-const PixelFormatDesc FORMAT_A8R8G8B8 = rgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u);
-
-PixelFormatDesc compressedFormat(uint32_t four_cc) {
-  PixelFormatDesc f;
-  f.flags = PF_FOURCC;
-  f.fourCC = four_cc;
-  return f;
-}
-
-PixelFormatDesc zBufferFormat(uint32_t depth) {
-  PixelFormatDesc f;
-  f.flags = PF_ZBUFFER;
-  f.bitCount = depth;
-  return f;
-}
-
 PixelFormatDesc displayFormatForDepth(int depth) {
   if (depth == 16) return FORMAT_R5G6B5;
   if (depth == 24) return FORMAT_R8G8B8;

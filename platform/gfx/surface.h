@@ -38,12 +38,40 @@ struct PixelFormatDesc {
 };
 bool operator==(const PixelFormatDesc& a, const PixelFormatDesc& b);
 
+constexpr PixelFormatDesc rgbFormat(uint32_t bits, uint32_t r, uint32_t g, uint32_t b,
+                                    uint32_t a = 0) {
+  PixelFormatDesc f;
+  f.flags = PF_RGB | (a ? PF_ALPHAPIXELS : 0u);
+  f.bitCount = bits;
+  f.redMask = r;
+  f.greenMask = g;
+  f.blueMask = b;
+  f.alphaMask = a;
+  return f;
+}
+constexpr PixelFormatDesc compressedFormat(uint32_t four_cc) {
+  PixelFormatDesc f;
+  f.flags = PF_FOURCC;
+  f.fourCC = four_cc;
+  return f;
+}
+constexpr PixelFormatDesc zBufferFormat(uint32_t depth) {
+  PixelFormatDesc f;
+  f.flags = PF_ZBUFFER;
+  f.bitCount = depth;
+  return f;
+}
+
 // The formats surfaces can be made in.
-PixelFormatDesc rgbFormat(uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a = 0);
-extern const PixelFormatDesc FORMAT_R5G6B5, FORMAT_X1R5G5B5, FORMAT_A1R5G5B5, FORMAT_A4R4G4B4,
-    FORMAT_X4R4G4B4, FORMAT_R3G3B2, FORMAT_R8G8B8, FORMAT_X8R8G8B8, FORMAT_A8R8G8B8;
-PixelFormatDesc compressedFormat(uint32_t four_cc);
-PixelFormatDesc zBufferFormat(uint32_t depth);
+constexpr PixelFormatDesc FORMAT_R5G6B5 = rgbFormat(16, 0xF800, 0x07E0, 0x001F);
+constexpr PixelFormatDesc FORMAT_X1R5G5B5 = rgbFormat(16, 0x7C00, 0x03E0, 0x001F);
+constexpr PixelFormatDesc FORMAT_A1R5G5B5 = rgbFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
+constexpr PixelFormatDesc FORMAT_A4R4G4B4 = rgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+constexpr PixelFormatDesc FORMAT_X4R4G4B4 = rgbFormat(16, 0x0F00, 0x00F0, 0x000F);
+constexpr PixelFormatDesc FORMAT_R3G3B2 = rgbFormat(8, 0xE0, 0x1C, 0x03);
+constexpr PixelFormatDesc FORMAT_R8G8B8 = rgbFormat(24, 0xFF0000, 0xFF00, 0xFF);
+constexpr PixelFormatDesc FORMAT_X8R8G8B8 = rgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
+constexpr PixelFormatDesc FORMAT_A8R8G8B8 = rgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u);
 // The 8-8-8 RGB format of a display of that depth (16 gives 5-6-5).
 PixelFormatDesc displayFormatForDepth(int depth);
 
@@ -99,7 +127,7 @@ struct SurfaceDesc {
 
 // Largest side and largest pixel store a surface may have.
 constexpr int32_t MAX_SURFACE_SIDE = 16384;
-constexpr size_t MAX_SURFACE_BYTES = size_t(1) << 30;
+constexpr size_t MAX_SURFACE_BYTES = size_t(512) << 20;
 
 class gxSurface;
 
