@@ -1,5 +1,8 @@
 // Colour fills and rectangle copies between surfaces.
+#include <emmintrin.h>
+
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gfx/gxpixelformat.h"
@@ -73,6 +76,25 @@ std::vector<int32_t> sampleColumns(int32_t src_w, int32_t dst_w) {
   return xs;
 }
 
+// One keyed row of 16- or 32-bit pixels, 16 bytes at a time: a compare and
+// a select, no branch per pixel. The rows never overlap (overlapping keyed
+// copies read from a copy).
+template <class Px>
+void keyedRow(Px* d, const Px* s, int32_t n, Px key) {
+  constexpr int32_t PER = int32_t(16 / sizeof(Px));
+  const __m128i k = sizeof(Px) == 2 ? _mm_set1_epi16(int16_t(key)) : _mm_set1_epi32(int32_t(key));
+  int32_t x = 0;
+  for (; x + PER <= n; x += PER) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+    __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+    __m128i same = sizeof(Px) == 2 ? _mm_cmpeq_epi16(v, k) : _mm_cmpeq_epi32(v, k);
+    __m128i out = _mm_or_si128(_mm_and_si128(same, old), _mm_andnot_si128(same, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+  }
+  for (; x < n; ++x)
+    if (s[x] != key) d[x] = s[x];
+}
+
 // Same format: raw pixels, stretched and keyed as asked.
 template <int BPP>
 void copyRaw(const Area& d, const Area& s, bool keyed, uint32_t key) {
@@ -81,6 +103,13 @@ void copyRaw(const Area& d, const Area& s, bool keyed, uint32_t key) {
       size_t bytes = size_t(d.width) * BPP;
       for (int32_t y = 0; y < d.height; ++y)
         std::memmove(d.bits + size_t(y) * d.pitch, s.bits + size_t(y) * s.pitch, bytes);
+      return;
+    }
+    if constexpr (BPP == 2 || BPP == 4) {
+      using Px = std::conditional_t<BPP == 2, uint16_t, uint32_t>;
+      for (int32_t y = 0; y < d.height; ++y)
+        keyedRow(reinterpret_cast<Px*>(d.bits + size_t(y) * d.pitch),
+                 reinterpret_cast<const Px*>(s.bits + size_t(y) * s.pitch), d.width, Px(key));
       return;
     }
     for (int32_t y = 0; y < d.height; ++y) {
