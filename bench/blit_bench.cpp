@@ -25,8 +25,8 @@ gxSurface* ourSurface(int w, int h, int depth) {
 }
 
 SDL_Surface* sdlSurface(int w, int h, int depth) {
-  return SDL_CreateRGBSurfaceWithFormat(0, w, h, depth,
-                                        depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
+  return SDL_CreateRGBSurfaceWithFormat(
+      0, w, h, depth, depth == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888);
 }
 
 // A picture whose pixels alternate, in runs of 4, between the key (0) and colours.

@@ -20,8 +20,7 @@ gxRect clipped(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const gxRect& bou
 }
 
 bool overlaps(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const gxRect& bounds) {
-  return x0 < bounds.x1 && x1 > bounds.x0 && y0 < bounds.y1 && y1 > bounds.y0 && x0 < x1 &&
-         y0 < y1;
+  return x0 < bounds.x1 && x1 > bounds.x0 && y0 < bounds.y1 && y1 > bounds.y0 && x0 < x1 && y0 < y1;
 }
 
 int32_t floorToInt(float f) { return truncToInt(std::floor(f)); }
@@ -130,10 +129,9 @@ void gxCanvas::rect(int32_t x, int32_t y, int32_t w, int32_t h, bool solid) {
   if (solid) {
     fillRect(r, colorPixel);
   } else {
-    const gxRect strips[4] = {clipped(x0, y0, x1, y0 + 1, viewport),
-                              clipped(x0, y0, x0 + 1, y1, viewport),
-                              clipped(x1 - 1, y0, x1, y1, viewport),
-                              clipped(x0, y1 - 1, x1, y1, viewport)};
+    const gxRect strips[4] = {
+        clipped(x0, y0, x1, y0 + 1, viewport), clipped(x0, y0, x0 + 1, y1, viewport),
+        clipped(x1 - 1, y0, x1, y1, viewport), clipped(x0, y1 - 1, x1, y1, viewport)};
     for (const gxRect& s : strips)
       if (!s.empty()) fillRect(s, colorPixel);
   }
@@ -209,8 +207,7 @@ void gxCanvas::blit(int32_t x, int32_t y, gxCanvas* src, int32_t sx, int32_t sy,
   int64_t sx0 = sx, sy0 = sy, sx1 = sx0 + w, sy1 = sy0 + h;
   // Clip the destination to the viewport and the source to its canvas,
   // moving the same edges of the other rectangle alike.
-  auto clipPair = [](int64_t& a0, int64_t& a1, int64_t& b0, int64_t& b1, int64_t lo,
-                     int64_t hi) {
+  auto clipPair = [](int64_t& a0, int64_t& a1, int64_t& b0, int64_t& b1, int64_t lo, int64_t hi) {
     if (a0 < lo) {
       b0 += lo - a0;
       a0 = lo;

@@ -50,8 +50,7 @@ void gxCanvas::updateBitMask(const gxRect& changed) {
   unlock();
 }
 
-bool gxCanvas::collide(int32_t x, int32_t y, gxCanvas* other, int32_t ox, int32_t oy,
-                       bool solid) {
+bool gxCanvas::collide(int32_t x, int32_t y, gxCanvas* other, int32_t ox, int32_t oy, bool solid) {
   const int64_t a = int64_t(x) - handleX, b = int64_t(y) - handleY;
   const int64_t c = int64_t(ox) - other->handleX, d = int64_t(oy) - other->handleY;
   const int64_t w = getWidth(), h = getHeight(), ow = other->getWidth(), oh = other->getHeight();

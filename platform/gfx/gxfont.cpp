@@ -49,8 +49,7 @@ int32_t gxFont::getWidth(const std::string& text) const {
   return w;
 }
 
-void gxFont::render(gxCanvas* dest, uint32_t argb, int32_t x, int32_t y,
-                    const std::string& text) {
+void gxFont::render(gxCanvas* dest, uint32_t argb, int32_t x, int32_t y, const std::string& text) {
   int32_t total = getWidth(text);
   if (total <= 0 || height <= 0) return;
   if (!scratch || scratch->getWidth() < total) {

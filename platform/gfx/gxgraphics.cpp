@@ -10,8 +10,7 @@
 #include "platform/gfx/vblank.h"
 #include "platform/runtime/gxruntime.h"
 
-gxGraphics::gxGraphics(gxRuntime* rt, gxSurface* front, gxSurface* back, bool)
-    : runtime(rt) {
+gxGraphics::gxGraphics(gxRuntime* rt, gxSurface* front, gxSurface* back, bool) : runtime(rt) {
   frontCanvas = new gxCanvas(this, front, 0);
   backCanvas = new gxCanvas(this, back, 0);
   frontCanvas->cls();
@@ -77,8 +76,7 @@ void gxGraphics::updateGamma(bool) {
   if (runtime) runtime->paint();
 }
 
-void gxGraphics::getGamma(int32_t r, int32_t g, int32_t b, float* dr, float* dg,
-                          float* db) const {
+void gxGraphics::getGamma(int32_t r, int32_t g, int32_t b, float* dr, float* dg, float* db) const {
   const float scale = 1.0f / 257.0f;
   *dr = float(gammaRamp[r & 255]) * scale;
   *dg = float(gammaRamp[256 + (g & 255)]) * scale;

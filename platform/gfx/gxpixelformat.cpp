@@ -82,17 +82,17 @@ struct RoutineEntry {
 };
 
 #define CODEC(D, A, R, G, B) \
-  {D, A, R, G, B, PixelCodec<D, A, R, G, B>::write, PixelCodec<D, A, R, G, B>::read}
+  { D, A, R, G, B, PixelCodec<D, A, R, G, B>::write, PixelCodec<D, A, R, G, B>::read }
 const RoutineEntry routine_table[] = {
-    CODEC(16, 0, 0xF800, 0x07E0, 0x001F),                 // R5G6B5
-    CODEC(16, 0, 0x7C00, 0x03E0, 0x001F),                 // X1R5G5B5
-    CODEC(16, 0x8000, 0x7C00, 0x03E0, 0x001F),            // A1R5G5B5
-    CODEC(16, 0xF000, 0x0F00, 0x00F0, 0x000F),            // A4R4G4B4
-    CODEC(16, 0, 0x0F00, 0x00F0, 0x000F),                 // X4R4G4B4
-    CODEC(8, 0, 0xE0, 0x1C, 0x03),                        // R3G3B2
-    CODEC(24, 0, 0xFF0000, 0xFF00, 0xFF),                 // R8G8B8
-    CODEC(32, 0, 0xFF0000, 0xFF00, 0xFF),                 // X8R8G8B8
-    CODEC(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF),       // A8R8G8B8
+    CODEC(16, 0, 0xF800, 0x07E0, 0x001F),            // R5G6B5
+    CODEC(16, 0, 0x7C00, 0x03E0, 0x001F),            // X1R5G5B5
+    CODEC(16, 0x8000, 0x7C00, 0x03E0, 0x001F),       // A1R5G5B5
+    CODEC(16, 0xF000, 0x0F00, 0x00F0, 0x000F),       // A4R4G4B4
+    CODEC(16, 0, 0x0F00, 0x00F0, 0x000F),            // X4R4G4B4
+    CODEC(8, 0, 0xE0, 0x1C, 0x03),                   // R3G3B2
+    CODEC(24, 0, 0xFF0000, 0xFF00, 0xFF),            // R8G8B8
+    CODEC(32, 0, 0xFF0000, 0xFF00, 0xFF),            // X8R8G8B8
+    CODEC(32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF),  // A8R8G8B8
 };
 #undef CODEC
 

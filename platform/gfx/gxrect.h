@@ -15,8 +15,7 @@ struct gxRect {
 
 // The overlap of two rectangles; false (and `out` empty) when there is none.
 inline bool intersect(const gxRect& a, const gxRect& b, gxRect* out) {
-  gxRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-           std::min(a.y1, b.y1)};
+  gxRect r{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
   if (r.empty()) {
     *out = gxRect{};
     return false;

@@ -23,17 +23,29 @@ long ioTell(fi_handle h) { return std::ftell(static_cast<FILE*>(h)); }
 
 FreeImageIO stream_io = {ioRead, ioWrite, ioSeek, ioTell};
 
+bool sideAcceptable(uint64_t side) { return side >= 1 && side <= uint64_t(MAX_SURFACE_SIDE); }
+
 // Images larger than any surface are refused before their pixels are
-// decoded, where the format lets us read the header alone.
+// decoded, where the format lets us read the header alone (DDS, which the
+// decoder cannot read that way, by its own header).
 bool sizeAcceptable(FREE_IMAGE_FORMAT type, FILE* file) {
-  if (!FreeImage_FIFSupportsNoPixels(type)) return true;
   long start = std::ftell(file);
+  if (type == FIF_DDS) {
+    uint8_t h[20];
+    bool read = std::fread(h, 1, sizeof h, file) == sizeof h;
+    std::fseek(file, start, SEEK_SET);
+    uint32_t height, width;
+    std::memcpy(&height, h + 12, 4);
+    std::memcpy(&width, h + 16, 4);
+    return read && sideAcceptable(width) && sideAcceptable(height);
+  }
+  if (!FreeImage_FIFSupportsNoPixels(type)) return true;
   FIBITMAP* header = FreeImage_LoadFromHandle(type, &stream_io, file, FIF_LOAD_NOPIXELS);
   std::fseek(file, start, SEEK_SET);
   if (!header) return false;
   unsigned w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
   FreeImage_Unload(header);
-  return w >= 1 && h >= 1 && w <= unsigned(MAX_SURFACE_SIDE) && h <= unsigned(MAX_SURFACE_SIDE);
+  return sideAcceptable(w) && sideAcceptable(h);
 }
 
 // A 32-bit bitmap of the image, or null.
@@ -120,8 +132,7 @@ gxSurface* loadSurfaceStream(FILE* file, const std::string& name, uint32_t flags
   }
   applyAlphaRules(image, flags, has_alpha);
   gxSurface* result = createSurface(w, h, flags, graphics);
-  if (result)
-    copySurface(result, 0, 0, result->width(), result->height(), temp, 0, h - 1, w, -h);
+  if (result) copySurface(result, 0, 0, result->width(), result->height(), temp, 0, h - 1, w, -h);
   temp->release();
   FreeImage_Unload(image);
   return result;

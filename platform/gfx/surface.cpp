@@ -158,8 +158,8 @@ gxSurface* gxSurface::create(const SurfaceDesc& d) {
 
   // A face (or plain surface) with its mip chain hanging below it.
   auto makeChain = [&](uint32_t top_caps2) -> gxSurface* {
-    gxSurface* top = makeOne(d.width, d.height, format, caps, top_caps2,
-                             wraps ? d.memory : nullptr, d.pitch);
+    gxSurface* top =
+        makeOne(d.width, d.height, format, caps, top_caps2, wraps ? d.memory : nullptr, d.pitch);
     if (!top) return nullptr;
     gxSurface* parent = top;
     for (int i = 1; i < levels; ++i) {

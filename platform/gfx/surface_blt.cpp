@@ -153,9 +153,7 @@ bool insideSurface(const gxRect& r, const gxSurface& s) {
   return !r.empty() && r.x0 >= 0 && r.y0 >= 0 && r.x1 <= s.width() && r.y1 <= s.height();
 }
 
-bool hasPixels(const gxSurface& s) {
-  return (s.format().flags & PF_RGB) && !s.compressed();
-}
+bool hasPixels(const gxSurface& s) { return (s.format().flags & PF_RGB) && !s.compressed(); }
 
 uint32_t depthMask(int bpp) { return bpp >= 4 ? 0xFFFFFFFFu : (1u << (bpp * 8)) - 1; }
 
@@ -168,10 +166,18 @@ bool gxSurface::fill(const gxRect* dest, uint32_t value) {
   int bpp = int(format_.bitCount) / 8;
   Area a{bits_ + size_t(r.y0) * pitch_ + size_t(r.x0) * bpp, pitch_, r.width(), r.height()};
   switch (bpp) {
-    case 1: fillArea<1>(a, value); break;
-    case 2: fillArea<2>(a, value); break;
-    case 3: fillArea<3>(a, value); break;
-    default: fillArea<4>(a, value); break;
+    case 1:
+      fillArea<1>(a, value);
+      break;
+    case 2:
+      fillArea<2>(a, value);
+      break;
+    case 3:
+      fillArea<3>(a, value);
+      break;
+    default:
+      fillArea<4>(a, value);
+      break;
   }
   touch();
   return true;
@@ -226,10 +232,18 @@ bool gxSurface::copyRect(const gxRect& d, gxSurface* source, const gxRect& s, bo
   key &= depthMask(sbpp);
   if (same_format) {
     switch (dbpp) {
-      case 1: copyRaw<1>(da, sa, keyed, key); break;
-      case 2: copyRaw<2>(da, sa, keyed, key); break;
-      case 3: copyRaw<3>(da, sa, keyed, key); break;
-      default: copyRaw<4>(da, sa, keyed, key); break;
+      case 1:
+        copyRaw<1>(da, sa, keyed, key);
+        break;
+      case 2:
+        copyRaw<2>(da, sa, keyed, key);
+        break;
+      case 3:
+        copyRaw<3>(da, sa, keyed, key);
+        break;
+      default:
+        copyRaw<4>(da, sa, keyed, key);
+        break;
     }
   } else {
     WritePixelFn write;
@@ -239,10 +253,18 @@ bool gxSurface::copyRect(const gxRect& d, gxSurface* source, const gxRect& s, bo
         !pixelRoutinesFor(source->format_, &unused_write, &read))
       return false;
     switch (sbpp) {
-      case 1: copyConverted<1>(da, dbpp, write, sa, read, keyed, key); break;
-      case 2: copyConverted<2>(da, dbpp, write, sa, read, keyed, key); break;
-      case 3: copyConverted<3>(da, dbpp, write, sa, read, keyed, key); break;
-      default: copyConverted<4>(da, dbpp, write, sa, read, keyed, key); break;
+      case 1:
+        copyConverted<1>(da, dbpp, write, sa, read, keyed, key);
+        break;
+      case 2:
+        copyConverted<2>(da, dbpp, write, sa, read, keyed, key);
+        break;
+      case 3:
+        copyConverted<3>(da, dbpp, write, sa, read, keyed, key);
+        break;
+      default:
+        copyConverted<4>(da, dbpp, write, sa, read, keyed, key);
+        break;
     }
   }
   touch();

@@ -43,8 +43,7 @@ inline uint32_t average2(uint32_t a, uint32_t b) {
 inline uint32_t average4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   return ((a >> 2) & 0x3F3F3F3Fu) + ((b >> 2) & 0x3F3F3F3Fu) + ((c >> 2) & 0x3F3F3F3Fu) +
          ((d >> 2) & 0x3F3F3F3Fu) +
-         ((((a & 0x03030303u) + (b & 0x03030303u) + (c & 0x03030303u) + (d & 0x03030303u)) >>
-           2) &
+         ((((a & 0x03030303u) + (b & 0x03030303u) + (c & 0x03030303u) + (d & 0x03030303u)) >> 2) &
           0x03030303u);
 }
 
@@ -119,8 +118,7 @@ void adjustTexSize(int32_t* width, int32_t* height, const gxDeviceCaps* dev) {
 }
 
 void buildMipMaps(gxSurface* surface) {
-  if (!surface || !(surface->caps() & CAPS_TEXTURE) || !(surface->format().flags & PF_RGB))
-    return;
+  if (!surface || !(surface->caps() & CAPS_TEXTURE) || !(surface->format().flags & PF_RGB)) return;
   gxSurface* src = surface;
   while (gxSurface* level = src->attached(CAPS_TEXTURE, CAPS2_MIPMAPSUBLEVEL)) {
     gxPixelFormat sf(src->format()), lf(level->format());
@@ -160,8 +158,8 @@ void buildMipMaps(gxSurface* surface) {
   }
 }
 
-void copySurface(gxSurface* dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
-                 gxSurface* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+void copySurface(gxSurface* dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, gxSurface* source,
+                 int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
   if (!dest || !source || dw <= 0 || dh <= 0) return;
   // The destination rectangle and every source pixel sampled must lie inside.
   if (dx < 0 || dy < 0 || int64_t(dx) + dw > dest->width() || int64_t(dy) + dh > dest->height())

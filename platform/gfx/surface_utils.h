@@ -24,8 +24,8 @@ void buildMipMaps(gxSurface* surface);
 // destination with nearest sampling and format conversion; a negative sh
 // walks the source upward from sy. Rectangles reaching outside their surface
 // copy nothing.
-void copySurface(gxSurface* dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
-                 gxSurface* source, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+void copySurface(gxSurface* dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh, gxSurface* source,
+                 int32_t sx, int32_t sy, int32_t sw, int32_t sh);
 
 // A compressed (DXT1, DXT3, DXT5) managed texture read from a DDS file, or null.
 gxSurface* loadDDS(const std::string& file, gxGraphics* graphics);

@@ -58,7 +58,8 @@ const PixelFormatDesc* search(const std::vector<Offered>& formats, Kind kind, in
       }
       if (!candidate) continue;
       int best_score = 0;
-      if (best) best_score = kind == ALPHA || kind == COLOR_ALPHA ? best->alphaBits : best->colorBits;
+      if (best)
+        best_score = kind == ALPHA || kind == COLOR_ALPHA ? best->alphaBits : best->colorBits;
       if (!best || score > best_score || (score == best_score && f.bits < best->bits)) best = &f;
     }
     if (first_set && best) break;
@@ -82,8 +83,7 @@ void chooseTextureFormats(const std::vector<PixelFormatDesc>& offered,
   const Kind kinds[4] = {COLOR, ALPHA, COLOR_ALPHA, MASKED};
   for (int k = 0; k < 4; ++k) {
     for (int set = 0; set < 2; ++set) {
-      const PixelFormatDesc* f =
-          depth > 32 ? nullptr : search(formats, kinds[k], depth, set == 0);
+      const PixelFormatDesc* f = depth > 32 ? nullptr : search(formats, kinds[k], depth, set == 0);
       chosen[k * 2 + set] = f ? *f : display;
     }
   }

@@ -11,7 +11,7 @@ std::vector<PixelFormatDesc> deviceTextureFormats();
 
 // Slots of the chosen formats.
 enum TextureFormatSlot {
-  TEXFMT_COLOR = 0,        // + set (0 or 1)
+  TEXFMT_COLOR = 0,  // + set (0 or 1)
   TEXFMT_ALPHA = 2,
   TEXFMT_COLOR_ALPHA = 4,
   TEXFMT_MASKED = 6,

@@ -28,8 +28,8 @@ constexpr uint32_t DEVICE_RENDER_DEPTHS = DRIVER_RENDER_16 | DRIVER_RENDER_32;
 // Sizes offered besides the desktop's own; those above 1024 x 768 only
 // when the desktop is that large.
 const GfxModeDesc standard_sizes[] = {
-    {640, 480, 0},   {800, 600, 0},   {1024, 768, 0},  {1152, 864, 0},  {1280, 720, 0},
-    {1280, 960, 0},  {1280, 1024, 0}, {1600, 1200, 0}, {1920, 1080, 0}, {2560, 1440, 0}};
+    {640, 480, 0},  {800, 600, 0},   {1024, 768, 0},  {1152, 864, 0},  {1280, 720, 0},
+    {1280, 960, 0}, {1280, 1024, 0}, {1600, 1200, 0}, {1920, 1080, 0}, {2560, 1440, 0}};
 
 PixelFormatDesc desktop_format;  // read once, at the first enumeration
 int32_t desktop_width = 0, desktop_height = 0;
@@ -38,6 +38,8 @@ std::atomic<int32_t> last_painted{0};
 
 // The check that repaints a window whose front buffer was drawn on directly,
 // within 100 ms: a thread that posts a paint event when the count changed.
+// It runs only while windowed graphics are open (stopped before they close),
+// and reads nothing but the front canvas's atomic count.
 class RepaintCheck {
  public:
   void start(gxCanvas* front) {
@@ -62,7 +64,6 @@ class RepaintCheck {
   void run() {
     std::unique_lock<std::mutex> lock(mutex);
     while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return quit; })) {
-      if (gfx_mode == GFX_NONE) continue;
       int32_t count = canvas->getModified();
       if (count == last_painted.load()) continue;
       last_painted.store(count);
@@ -105,18 +106,25 @@ void readDesktop() {
 
 uint32_t renderBit(int32_t depth) {
   switch (depth) {
-    case 16: return DRIVER_RENDER_16;
-    case 24: return DRIVER_RENDER_24;
-    case 32: return DRIVER_RENDER_32;
-    default: return 0;
+    case 16:
+      return DRIVER_RENDER_16;
+    case 24:
+      return DRIVER_RENDER_24;
+    case 32:
+      return DRIVER_RENDER_32;
+    default:
+      return 0;
   }
 }
 
 PresentScale scaleForMode() {
   switch (gfx_mode) {
-    case GFX_SCALED_WINDOW: return PRESENT_STRETCH;
-    case GFX_FULLSCREEN: return PRESENT_FIT;
-    default: return PRESENT_ONE_TO_ONE;
+    case GFX_SCALED_WINDOW:
+      return PRESENT_STRETCH;
+    case GFX_FULLSCREEN:
+      return PRESENT_FIT;
+    default:
+      return PRESENT_ONE_TO_ONE;
   }
 }
 
@@ -134,7 +142,8 @@ void gxRuntime::enumerateDrivers() {
     if (basic || (s.width <= desktop_width && s.height <= desktop_height)) sizes.push_back(s);
   }
   bool listed = false;
-  for (const GfxModeDesc& s : sizes) listed = listed || (s.width == desktop_width && s.height == desktop_height);
+  for (const GfxModeDesc& s : sizes)
+    listed = listed || (s.width == desktop_width && s.height == desktop_height);
   if (!listed) sizes.push_back({desktop_width, desktop_height, 0});
   std::sort(sizes.begin(), sizes.end(), [](const GfxModeDesc& a, const GfxModeDesc& b) {
     return a.width != b.width ? a.width < b.width : a.height < b.height;
@@ -166,8 +175,8 @@ int32_t gxRuntime::countGraphicsModes(int32_t driver) {
   return int32_t(drivers[size_t(driver)]->modes.size());
 }
 
-void gxRuntime::graphicsModeInfo(int32_t driver, int32_t mode, int32_t* w, int32_t* h,
-                                 int32_t* d, bool* has3d) {
+void gxRuntime::graphicsModeInfo(int32_t driver, int32_t mode, int32_t* w, int32_t* h, int32_t* d,
+                                 bool* has3d) {
   *w = *h = *d = 0;
   *has3d = false;
   if (driver < 0 || size_t(driver) >= drivers.size()) return;
@@ -185,8 +194,8 @@ void gxRuntime::windowedModeInfo(bool* has3d) {
            (drivers[0]->renderDepths & renderBit(int32_t(desktop_format.bitCount))) != 0;
 }
 
-gxGraphics* gxRuntime::openGraphics(int32_t width, int32_t height, int32_t depth,
-                                    int32_t driver, int32_t flags) {
+gxGraphics* gxRuntime::openGraphics(int32_t width, int32_t height, int32_t depth, int32_t driver,
+                                    int32_t flags) {
   if (graphics) return nullptr;
   const bool windowed = flags & GFXMODE_WINDOWED;
   const bool is3d = flags & GFXMODE_3D;
@@ -201,7 +210,8 @@ gxGraphics* gxRuntime::openGraphics(int32_t width, int32_t height, int32_t depth
       const bool scaled = flags & GFXMODE_SCALED;
       // The scaled window keeps the size of the window it replaces.
       int32_t w = width, h = height;
-      if (scaled && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) SDL_GetWindowSize(window, &w, &h);
+      if (scaled && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN))
+        SDL_GetWindowSize(window, &w, &h);
       gfx_mode = scaled ? GFX_SCALED_WINDOW : GFX_WINDOW;
       SDL_SetWindowBordered(window, SDL_TRUE);
       SDL_SetWindowResizable(window, scaled ? SDL_TRUE : SDL_FALSE);

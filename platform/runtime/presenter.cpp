@@ -45,8 +45,8 @@ SDL_Surface* pictureOf(gxSurface* s, bool* wrapped) {
   if (!gamma && format.depth == 32 && format.redMask == 0xFF0000 && format.greenMask == 0xFF00 &&
       format.blueMask == 0xFF) {
     *wrapped = true;
-    return SDL_CreateRGBSurfaceWithFormatFrom(s->memory(), s->width(), s->height(), 32,
-                                              s->pitch(), SDL_PIXELFORMAT_RGB888);
+    return SDL_CreateRGBSurfaceWithFormatFrom(s->memory(), s->width(), s->height(), 32, s->pitch(),
+                                              SDL_PIXELFORMAT_RGB888);
   }
   if (!ensureStaging(s->width(), s->height())) return nullptr;
   uint8_t red[256], green[256], blue[256];
@@ -61,8 +61,8 @@ SDL_Surface* pictureOf(gxSurface* s, bool* wrapped) {
                                                 size_t(y) * staging->pitch);
     for (int x = 0; x < s->width(); ++x) {
       uint32_t argb = read(src + size_t(x) * bpp);
-      dst[x] = uint32_t(red[(argb >> 16) & 0xFF]) << 16 |
-               uint32_t(green[(argb >> 8) & 0xFF]) << 8 | blue[argb & 0xFF];
+      dst[x] = uint32_t(red[(argb >> 16) & 0xFF]) << 16 | uint32_t(green[(argb >> 8) & 0xFF]) << 8 |
+               blue[argb & 0xFF];
     }
   }
   return staging;

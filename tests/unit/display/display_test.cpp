@@ -25,8 +25,10 @@ class Display : public testing::Test {
     SDL_Surface* s = SDL_GetWindowSurface(rt->window);
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0xDEADBEEF;
     uint32_t px;
-    std::memcpy(&px, static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch +
-                         size_t(x) * s->format->BytesPerPixel, 4);
+    std::memcpy(&px,
+                static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch +
+                    size_t(x) * s->format->BytesPerPixel,
+                4);
     uint8_t r, g, b;
     SDL_GetRGB(px, s->format, &r, &g, &b);
     return uint32_t(r) << 16 | uint32_t(g) << 8 | b;

@@ -33,7 +33,8 @@ std::vector<uint32_t> screenshot(Display* display, Window window, int w, int h) 
   if (!image) return {};
   std::vector<uint32_t> pixels(size_t(w) * size_t(h));
   for (int py = 0; py < h; ++py)
-    for (int px = 0; px < w; ++px) pixels[size_t(py) * w + px] = uint32_t(XGetPixel(image, px, py)) & 0xFFFFFF;
+    for (int px = 0; px < w; ++px)
+      pixels[size_t(py) * w + px] = uint32_t(XGetPixel(image, px, py)) & 0xFFFFFF;
   XDestroyImage(image);
   return pixels;
 }

@@ -159,7 +159,8 @@ TEST_F(Canvas, Lines) {
   // A steep line: every row gets one pixel, both ends drawn.
   gxCanvas* steep = make(3, 7);
   steep->line(0, 0, 2, 6);
-  for (const std::string& row : picture(steep)) EXPECT_EQ(std::count(row.begin(), row.end(), '#'), 1);
+  for (const std::string& row : picture(steep))
+    EXPECT_EQ(std::count(row.begin(), row.end(), '#'), 1);
 }
 
 TEST_F(Canvas, BlitAppliesHandleKeyAndClipping) {

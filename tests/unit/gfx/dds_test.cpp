@@ -66,7 +66,9 @@ TEST(DDS, LoadsEachFormatWithItsBlockSize) {
     uint32_t w, h;
     size_t bytes;
   };
-  const Case cases[] = {{FOURCC_DXT1, 8, 8, 32}, {FOURCC_DXT3, 8, 4, 32}, {FOURCC_DXT5, 5, 3, 32},
+  const Case cases[] = {{FOURCC_DXT1, 8, 8, 32},
+                        {FOURCC_DXT3, 8, 4, 32},
+                        {FOURCC_DXT5, 5, 3, 32},
                         {FOURCC_DXT1, 1, 1, 8}};
   for (const Case& c : cases) {
     DDSFile f;

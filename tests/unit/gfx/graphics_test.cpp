@@ -85,6 +85,28 @@ TEST(Graphics, BackupAndRestoreEveryCanvas) {
   EXPECT_EQ(g->getFrontCanvas()->getPixel(2, 2), 0xFF778899u);
 }
 
+TEST(Graphics, CopyStretchesBetweenCanvasesAndRecordsTheChange) {
+  auto g = makeGraphics(FORMAT_X8R8G8B8, 8, 8);
+  gxCanvas* src = g->createCanvas(2, 1, 0);
+  src->setPixel(0, 0, 0xFF0000);
+  src->setPixel(1, 0, 0x0000FF);
+  gxCanvas* dst = g->createCanvas(4, 4, 0);
+  gxCanvas* probe = g->createCanvas(1, 1, 0);
+  probe->setClsColor(0xFFFFFF);
+  probe->cls();
+  EXPECT_FALSE(dst->collide(0, 0, probe, 3, 3, false));  // gives dst its mask
+  int32_t count = dst->getModified();
+  g->copy(dst, 0, 2, 4, 2, src, 0, 0, 2, 1);
+  EXPECT_GT(dst->getModified(), count);
+  EXPECT_EQ(dst->getPixel(1, 2), 0xFFFF0000u);
+  EXPECT_EQ(dst->getPixel(2, 3), 0xFF0000FFu);
+  EXPECT_EQ(dst->getPixel(0, 1), 0xFF000000u);
+  EXPECT_TRUE(dst->collide(0, 0, probe, 3, 3, false));  // the mask saw the change
+  // Reaching outside the destination: nothing is copied.
+  g->copy(dst, 3, 3, 4, 4, src, 0, 0, 2, 1);
+  EXPECT_EQ(dst->getPixel(3, 3), 0xFF0000FFu);
+}
+
 PixelFormatDesc chosen(const std::vector<PixelFormatDesc>& offered, const PixelFormatDesc& display,
                        int slot) {
   PixelFormatDesc out[TEXFMT_COUNT];

@@ -201,7 +201,8 @@ TEST_F(ImageFiles, TexturesAreStretchedToTheirSize) {
   EXPECT_EQ(s->height(), 64);
   for (int y : {0, 13, 63})
     for (int x : {0, 50, 127})
-      EXPECT_EQ(argbAt(s, x, y), 0xFF000000u | uint32_t(x * 100 / 128) << 16 | uint32_t(y * 50 / 64) << 8);
+      EXPECT_EQ(argbAt(s, x, y),
+                0xFF000000u | uint32_t(x * 100 / 128) << 16 | uint32_t(y * 50 / 64) << 8);
   s->release();
 }
 

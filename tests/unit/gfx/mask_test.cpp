@@ -55,7 +55,8 @@ TEST_F(Masks, ShiftsAndCarriesAcrossWords) {
     wide->plot(target, 0);
     for (int x = -40; x < 100; ++x) {
       bool hit = x + 33 == target;
-      ASSERT_EQ(wide->collide(0, 0, dot, x, 0, false), hit) << "dot at " << x << ", pixel " << target;
+      ASSERT_EQ(wide->collide(0, 0, dot, x, 0, false), hit)
+          << "dot at " << x << ", pixel " << target;
       ASSERT_EQ(dot->collide(x, 0, wide, 0, 0, false), hit) << "swapped, dot at " << x;
     }
   }

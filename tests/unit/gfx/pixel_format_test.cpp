@@ -33,7 +33,7 @@ TEST_P(EveryFormat, FieldsShiftsAndFill) {
   EXPECT_EQ(f.depth, int32_t(c.desc.bitCount));
   EXPECT_EQ(f.bytesPerPixel, int32_t(c.desc.bitCount / 8));
   EXPECT_EQ(f.fill, c.fill);
-  const uint8_t got[8] = {f.alphaShifts[0], f.alphaShifts[1], f.redShifts[0], f.redShifts[1],
+  const uint8_t got[8] = {f.alphaShifts[0], f.alphaShifts[1], f.redShifts[0],  f.redShifts[1],
                           f.greenShifts[0], f.greenShifts[1], f.blueShifts[0], f.blueShifts[1]};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], c.shifts[i]) << "shift " << i;
   EXPECT_TRUE(f.hasRoutines());

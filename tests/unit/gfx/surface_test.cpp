@@ -1,14 +1,16 @@
+#include "platform/gfx/surface.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "platform/gfx/gxpixelformat.h"
-#include "platform/gfx/surface.h"
 
 namespace {
 
-SurfaceDesc plainDesc(int32_t w, int32_t h, const PixelFormatDesc& f, uint32_t caps = CAPS_OFFSCREENPLAIN) {
+SurfaceDesc plainDesc(int32_t w, int32_t h, const PixelFormatDesc& f,
+                      uint32_t caps = CAPS_OFFSCREENPLAIN) {
   SurfaceDesc d;
   d.flags = SD_CAPS | SD_WIDTH | SD_HEIGHT | SD_PIXELFORMAT;
   d.width = w;
@@ -54,13 +56,12 @@ TEST(Surface, CreationRefusesBadDescriptions) {
   no_format.flags &= ~SD_PIXELFORMAT;
   EXPECT_EQ(gxSurface::create(no_format), nullptr);
   // Contradicting caps.
-  EXPECT_EQ(gxSurface::create(plainDesc(4, 4, FORMAT_R5G6B5,
-                                        CAPS_SYSTEMMEMORY | CAPS_VIDEOMEMORY)),
+  EXPECT_EQ(gxSurface::create(plainDesc(4, 4, FORMAT_R5G6B5, CAPS_SYSTEMMEMORY | CAPS_VIDEOMEMORY)),
             nullptr);
   EXPECT_EQ(gxSurface::create(plainDesc(4, 4, zBufferFormat(16))), nullptr);
   EXPECT_EQ(gxSurface::create(plainDesc(4, 4, compressedFormat(FOURCC_DXT1))), nullptr);
-  EXPECT_EQ(gxSurface::create(plainDesc(4, 4, compressedFormat(fourCC('D', 'X', 'T', '2')),
-                                        CAPS_TEXTURE)),
+  EXPECT_EQ(gxSurface::create(
+                plainDesc(4, 4, compressedFormat(fourCC('D', 'X', 'T', '2')), CAPS_TEXTURE)),
             nullptr);
 }
 
@@ -283,7 +284,8 @@ TEST(Surface, FlipSwapsFrontAndBackPixels) {
 }
 
 TEST(Surface, ZBuffersAttachAndDetach) {
-  Surf target(gxSurface::create(plainDesc(4, 4, FORMAT_X8R8G8B8, CAPS_OFFSCREENPLAIN | CAPS_3DDEVICE)));
+  Surf target(
+      gxSurface::create(plainDesc(4, 4, FORMAT_X8R8G8B8, CAPS_OFFSCREENPLAIN | CAPS_3DDEVICE)));
   gxSurface* z = gxSurface::create(plainDesc(4, 4, zBufferFormat(16), CAPS_ZBUFFER));
   ASSERT_TRUE(z);
   Surf wrong_size(gxSurface::create(plainDesc(2, 2, zBufferFormat(16), CAPS_ZBUFFER)));

@@ -1,9 +1,10 @@
+#include "platform/gfx/surface_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/gfx/canvas_flags.h"
-#include "platform/gfx/surface_utils.h"
 #include "tests/unit/gfx/gfx_fixture.h"
 
 namespace {
@@ -28,10 +29,14 @@ TEST(TexSize, PowersOfTwoAndDeviceRules) {
   gxDeviceCaps square_then_max = square;
   square_then_max.maxTextureHeight = 32;
   const Case cases[] = {
-      {100, 50, none, true, 128, 64},       {100, 50, square, true, 128, 128},
-      {256, 16, aspect2, true, 256, 128},   {16, 256, aspect2, true, 128, 256},
-      {1, 0, none, true, 1, 1},             {3, 3, limits, true, 8, 8},
-      {1000, 1000, limits, true, 256, 64},  {200, 20, square_then_max, true, 256, 32},
+      {100, 50, none, true, 128, 64},
+      {100, 50, square, true, 128, 128},
+      {256, 16, aspect2, true, 256, 128},
+      {16, 256, aspect2, true, 128, 256},
+      {1, 0, none, true, 1, 1},
+      {3, 3, limits, true, 8, 8},
+      {1000, 1000, limits, true, 256, 64},
+      {200, 20, square_then_max, true, 256, 32},
       {33, 5, none, false, 64, 8},
   };
   for (const Case& c : cases) {
@@ -126,7 +131,8 @@ TEST(CopySurface, WalksUpwardWithNegativeHeight) {
     for (int x = 0; x < 2; ++x) put(src, x, y, uint32_t(0xFF000000 | (y * 16 + x)));
   copySurface(dst, 0, 0, 2, 3, src, 0, 2, 2, -3);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 2; ++x) EXPECT_EQ(rawPixel(dst, x, y), uint32_t(0xFF000000 | ((2 - y) * 16 + x)));
+    for (int x = 0; x < 2; ++x)
+      EXPECT_EQ(rawPixel(dst, x, y), uint32_t(0xFF000000 | ((2 - y) * 16 + x)));
   src->release();
   dst->release();
 }
@@ -151,10 +157,10 @@ TEST(CopySurface, RefusesRectanglesOutside) {
   gxSurface* dst = argbSurface(4, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) put(src, x, y, 0xFFFFFFFF);
-  copySurface(dst, 2, 2, 3, 3, src, 0, 0, 3, 3);    // destination too far
-  copySurface(dst, 0, 0, 2, 2, src, 3, 3, 2, 2);    // source too far
-  copySurface(dst, 0, 0, 4, 4, src, 0, 2, 4, -4);   // walks above row 0
-  copySurface(dst, 0, 0, 0, 4, src, 0, 0, 4, 4);    // nothing to copy
+  copySurface(dst, 2, 2, 3, 3, src, 0, 0, 3, 3);   // destination too far
+  copySurface(dst, 0, 0, 2, 2, src, 3, 3, 2, 2);   // source too far
+  copySurface(dst, 0, 0, 4, 4, src, 0, 2, 4, -4);  // walks above row 0
+  copySurface(dst, 0, 0, 0, 4, src, 0, 0, 4, 4);   // nothing to copy
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(rawPixel(dst, x, y), 0u);
   src->release();

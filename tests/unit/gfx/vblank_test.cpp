@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/gfx/vblank.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
