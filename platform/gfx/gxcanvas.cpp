@@ -128,10 +128,15 @@ void gxCanvas::unlock() {
   --lockCount;
 }
 
+namespace {
+bool inside(const gxRect& r, int64_t x, int64_t y) {
+  return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+}
+}  // namespace
+
 void gxCanvas::setPixel(int32_t x, int32_t y, uint32_t argb) {
   int64_t px = int64_t(x) + originX, py = int64_t(y) + originY;
-  if (!viewport.contains(int32_t(px), int32_t(py)) || px != int32_t(px) || py != int32_t(py))
-    return;
+  if (!inside(viewport, px, py)) return;
   if (!format.hasRoutines() || !lock()) return;
   format.write(lockBits + size_t(py) * lockPitch + size_t(px) * format.bytesPerPixel, argb);
   modified.fetch_add(1, std::memory_order_relaxed);
@@ -141,8 +146,7 @@ void gxCanvas::setPixel(int32_t x, int32_t y, uint32_t argb) {
 uint32_t gxCanvas::getPixel(int32_t x, int32_t y) {
   int64_t px = int64_t(x) + originX, py = int64_t(y) + originY;
   uint32_t outside = format.toARGB(maskPixel);
-  if (!viewport.contains(int32_t(px), int32_t(py)) || px != int32_t(px) || py != int32_t(py))
-    return outside;
+  if (!inside(viewport, px, py)) return outside;
   if (!format.hasRoutines() || !lock()) return outside;
   uint32_t argb =
       format.read(lockBits + size_t(py) * lockPitch + size_t(px) * format.bytesPerPixel);
@@ -168,9 +172,7 @@ void gxCanvas::copyPixelFast(int32_t x, int32_t y, gxCanvas* src, int32_t sx, in
 void gxCanvas::copyPixel(int32_t x, int32_t y, gxCanvas* src, int32_t sx, int32_t sy) {
   int64_t px = int64_t(x) + originX, py = int64_t(y) + originY;
   int64_t qx = int64_t(sx) + src->originX, qy = int64_t(sy) + src->originY;
-  if (px != int32_t(px) || py != int32_t(py) || qx != int32_t(qx) || qy != int32_t(qy)) return;
-  if (!viewport.contains(int32_t(px), int32_t(py))) return;
-  if (!src->viewport.contains(int32_t(qx), int32_t(qy))) return;
+  if (!inside(viewport, px, py) || !inside(src->viewport, qx, qy)) return;
   if (!lock()) return;
   if (src->lock()) {
     copyPixelFast(int32_t(px), int32_t(py), src, int32_t(qx), int32_t(qy));

@@ -281,6 +281,7 @@ void gxRuntime::handleEvent(const SDL_Event& e) {
           closeRequest();
           return;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
           paint();
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:

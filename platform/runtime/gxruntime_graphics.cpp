@@ -117,6 +117,30 @@ uint32_t renderBit(int32_t depth) {
   }
 }
 
+// Window events the runtime's own changes of mode cause: handled at once on
+// the original (and ignored while busy), queued here, so dropped when the
+// change is done. Close requests stay.
+int dropModeChangeEvent(void*, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT) return 1;
+  switch (e->window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_LEAVE:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MOVED:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+void dropModeChangeEvents() {
+  SDL_PumpEvents();
+  SDL_FilterEvents(dropModeChangeEvent, nullptr);
+}
+
 PresentScale scaleForMode() {
   switch (gfx_mode) {
     case GFX_SCALED_WINDOW:
@@ -246,6 +270,7 @@ gxGraphics* gxRuntime::openGraphics(int32_t width, int32_t height, int32_t depth
     }
   }
   if (!graphics) currDriver = nullptr;
+  dropModeChangeEvents();
   busy = false;
   if (graphics) paint();
   return graphics;
@@ -314,6 +339,7 @@ void gxRuntime::closeGraphics(gxGraphics* g) {
   }
   currDriver = nullptr;
   gfx_mode = GFX_NONE;
+  dropModeChangeEvents();
   busy = false;
 }
 

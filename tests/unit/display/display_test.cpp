@@ -103,6 +103,9 @@ TEST_F(Display, FullScreenFlipsAndConverts) {
   gxGraphics* g = rt->openGraphics(800, 600, 16, 0, 0);
   ASSERT_TRUE(g);
   EXPECT_EQ(gfx_mode, GFX_FULLSCREEN);
+  // The window changes of the mode switch do not suspend the program.
+  EXPECT_TRUE(rt->idle());
+  EXPECT_EQ(debugger.count("stop"), 0);
   gxCanvas* front = g->getFrontCanvas();
   gxCanvas* back = g->getBackCanvas();
   EXPECT_NE(front->getSurface(), back->getSurface());
