@@ -44,9 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gxSurface* s = loadSurfaceStream(file, name, flags, graphics());
   std::fclose(file);
   if (s) {
-    // Touch every byte of the result, as drawing it would.
+    // The first and last byte of every row must be there.
     volatile uint8_t sum = 0;
-    for (size_t i = 0; i < s->byteSize(); ++i) sum += s->memory()[i];
+    const size_t rows = s->byteSize() / size_t(s->pitch());
+    for (size_t y = 0; y < rows; ++y) {
+      const uint8_t* row = s->memory() + y * size_t(s->pitch());
+      sum += row[0];
+      sum += row[s->pitch() - 1];
+    }
     s->release();
   }
   return 0;

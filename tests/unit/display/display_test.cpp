@@ -155,6 +155,26 @@ TEST_F(Display, FullScreenFlipsAndConverts) {
   EXPECT_EQ(dh, wh);
 }
 
+// Centred on the desktop; one larger than the desktop keeps its top edge on
+// screen and hangs off to the left.
+TEST_F(Display, WindowsAreCentred) {
+  SDL_DisplayMode desktop;
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  gxGraphics* g = rt->openGraphics(200, 100, 0, 0, GFXMODE_WINDOWED);
+  ASSERT_TRUE(g);
+  int x, y;
+  SDL_GetWindowPosition(rt->window, &x, &y);
+  EXPECT_EQ(x, (desktop.w - 200) / 2);
+  EXPECT_EQ(y, (desktop.h - 100) / 2);
+  rt->closeGraphics(g);
+  g = rt->openGraphics(desktop.w + 200, desktop.h + 100, 0, 0, GFXMODE_WINDOWED);
+  ASSERT_TRUE(g);
+  SDL_GetWindowPosition(rt->window, &x, &y);
+  EXPECT_EQ(x, -100);
+  EXPECT_EQ(y, 0);
+  rt->closeGraphics(g);
+}
+
 TEST_F(Display, FullScreenDepths) {
   struct Case {
     int32_t depth, flags, expect;
