@@ -24,6 +24,10 @@ long ioTell(fi_handle h) { return std::ftell(static_cast<FILE*>(h)); }
 FreeImageIO stream_io = {ioRead, ioWrite, ioSeek, ioTell};
 
 bool sideAcceptable(uint64_t side) { return side >= 1 && side <= uint64_t(MAX_SURFACE_SIDE); }
+// Sides and the 32-bit bitmap they make must fit a surface.
+bool sizeFits(uint64_t w, uint64_t h) {
+  return sideAcceptable(w) && sideAcceptable(h) && w * h * 4 <= MAX_SURFACE_BYTES;
+}
 
 // Images larger than any surface are refused before their pixels are
 // decoded, where the format lets us read the header alone (DDS, which the
@@ -37,7 +41,7 @@ bool sizeAcceptable(FREE_IMAGE_FORMAT type, FILE* file) {
     uint32_t height, width;
     std::memcpy(&height, h + 12, 4);
     std::memcpy(&width, h + 16, 4);
-    return read && sideAcceptable(width) && sideAcceptable(height);
+    return read && sizeFits(width, height);
   }
   if (!FreeImage_FIFSupportsNoPixels(type)) return true;
   FIBITMAP* header = FreeImage_LoadFromHandle(type, &stream_io, file, FIF_LOAD_NOPIXELS);
@@ -45,7 +49,7 @@ bool sizeAcceptable(FREE_IMAGE_FORMAT type, FILE* file) {
   if (!header) return false;
   unsigned w = FreeImage_GetWidth(header), h = FreeImage_GetHeight(header);
   FreeImage_Unload(header);
-  return sideAcceptable(w) && sideAcceptable(h);
+  return sizeFits(w, h);
 }
 
 // A 32-bit bitmap of the image, or null.
