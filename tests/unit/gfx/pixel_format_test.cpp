@@ -25,6 +25,8 @@ const FormatCase formats[] = {
     {"A8R8G8B8", FORMAT_A8R8G8B8, 0, {24, 24, 16, 16, 8, 8, 0, 0}},
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class EveryFormat : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(EveryFormat, FieldsShiftsAndFill) {
