@@ -23,7 +23,6 @@ namespace {
 gxRuntime* runtime_instance = nullptr;
 Debugger* debugger = nullptr;  // cleared when the end event is taken
 bool suspended = false;
-bool busy = false;  // the runtime changes its own state: events get no handling
 bool running = false;
 
 // The next waiting event without blocking. SDL's poll stops at a marker it
@@ -66,7 +65,6 @@ gxRuntime* openRuntime(void* instance, const std::string& cmd_line, Debugger* d)
   debugger = d;
   gfx_mode = GFX_NONE;
   suspended = false;
-  busy = false;
   running = true;
   runtime_instance = new gxRuntime(instance, window, cmd_line);
   return runtime_instance;
@@ -81,7 +79,9 @@ void closeRuntime(gxRuntime* rt) {
 }
 
 gxRuntime::gxRuntime(void* instance, SDL_Window* w, const std::string& cmd_line)
-    : window(w), hinstance(instance), cmdLine(cmd_line), askClose(askOkCancel) {}
+    : window(w), hinstance(instance), cmdLine(cmd_line), askClose(askOkCancel) {
+  enumerateDrivers();
+}
 
 gxRuntime::~gxRuntime() {
   for (gxTimer* t : timers) delete t;
@@ -125,6 +125,9 @@ bool gxRuntime::handleRuntimeEvent(const SDL_Event& e) {
     case RT_END:
       debugger = nullptr;
       running = false;
+      break;
+    case RT_PAINT:
+      if (!busy) paint();
       break;
   }
   return true;
@@ -339,6 +342,7 @@ void gxRuntime::handleEvent(const SDL_Event& e) {
           closeRequest();
           return;
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
           paint();
           return;
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct Debugger;
 struct GraphicsView;
@@ -16,6 +18,23 @@ class gxInput;
 class gxGraphics;
 class gxFileSystem;
 class gxTimer;
+
+// A display mode a driver offers.
+struct GfxModeDesc {
+  int32_t width, height, depth;
+};
+
+// A graphics driver: its display modes and the depths its 3D device renders
+// at (DRIVER_RENDER_16/24/32; 0 when it has no 3D device).
+struct GfxDriver {
+  std::string name;
+  std::vector<GfxModeDesc> modes;
+  uint32_t renderDepths = 0;
+};
+enum : uint32_t { DRIVER_RENDER_32 = 0x100, DRIVER_RENDER_24 = 0x200, DRIVER_RENDER_16 = 0x400 };
+
+// Flags of openGraphics.
+enum : int32_t { GFXMODE_WINDOWED = 1, GFXMODE_SCALED = 2, GFXMODE_3D = 4 };
 
 // The graphics mode of the run.
 enum GfxMode { GFX_NONE = 0, GFX_SCALED_WINDOW = 1, GFX_WINDOW = 2, GFX_FULLSCREEN = 3 };
@@ -29,11 +48,17 @@ class gxRuntime {
   gxInput* input = nullptr;
   gxGraphics* graphics = nullptr;
   gxFileSystem* fileSystem = nullptr;
+  SDL_Rect savedRect{};     // the window before full screen
+  uint32_t savedStyle = 0;  // its SDL window flags then
   std::string cmdLine;
   bool pointerVisible = true;
   std::string appTitle;
   std::string closePrompt;
+  bool enumAll = false;
+  std::vector<std::unique_ptr<GfxDriver>> drivers;
+  GfxDriver* currDriver = nullptr;
   int32_t useDirectInput = 0;
+  bool busy = false;  // the runtime changes its own state: events get no handling
 
   // The message pump: handles every waiting event; false once the program
   // has been told to end. Blocks while the program is suspended.
@@ -82,8 +107,21 @@ class gxRuntime {
   // read directly in full screen).
   void moveMouse(int32_t x, int32_t y);
 
-  // Display side, see gxruntime_graphics.cpp.
+  // Display side, see gxruntime_graphics.cpp. Driver and mode indices
+  // count from 0.
+  int32_t countGraphicsDrivers();
+  void graphicsDriverInfo(int32_t driver, std::string* name, bool* has3d);
+  int32_t countGraphicsModes(int32_t driver);
+  void graphicsModeInfo(int32_t driver, int32_t mode, int32_t* width, int32_t* height,
+                        int32_t* depth, bool* has3d);
+  void windowedModeInfo(bool* has3d);
+  // Null when graphics are open or the mode cannot be set.
+  gxGraphics* openGraphics(int32_t width, int32_t height, int32_t depth, int32_t driver,
+                           int32_t flags);
   void closeGraphics(gxGraphics* g);
+  // Presents a frame: the back buffer in full screen, the window otherwise.
+  void flip(bool vwait);
+  // Shows the front buffer in the window.
   void paint();
   void backupGraphics();
   void restoreGraphics();
@@ -115,6 +153,10 @@ class gxRuntime {
   void post(uint32_t which);
 
   std::set<gxTimer*> timers;
+  void enumerateDrivers();
+  gxGraphics* openWindowed(int32_t width, int32_t height, bool is3d);
+  gxGraphics* openExclusive(int32_t width, int32_t height, int32_t depth, bool is3d);
+  int32_t chooseDisplayDepth(int32_t depth, bool is3d);
 };
 
 // Null when a runtime is already open or the window cannot be made.
@@ -123,6 +165,8 @@ void closeRuntime(gxRuntime* runtime);
 
 // The runtime's own events (window messages 0x401 to 0x403 on the original).
 enum RuntimeEvent : int32_t { RT_STOP = 0x401, RT_RUN = 0x402, RT_END = 0x403 };
+// Posted by the repaint check: the front buffer changed, repaint the window.
+constexpr int32_t RT_PAINT = 0x404;
 // SDL event type carrying them in `user.code`.
 uint32_t runtimeEventType();
 // True when the real display is present (not an offscreen or dummy driver).
