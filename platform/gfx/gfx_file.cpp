@@ -1,9 +1,8 @@
 #include "platform/gfx/gfx_file.h"
 
-#include <algorithm>
+#include "platform/runtime/path_resolver.h"
 
 FILE* openGfxFile(const std::string& name) {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return std::fopen(path.c_str(), "rb");
+  std::string path = resolveForReading(name);
+  return path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
 }
