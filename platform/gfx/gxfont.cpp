@@ -43,6 +43,11 @@ int32_t gxFont::charWidth(int32_t code) const {
   return i < 0 ? 0 : widths[size_t(i)];
 }
 
+uint32_t gxFont::charPosition(int32_t code) const {
+  int32_t i = cell(code);
+  return i < 0 ? 0 : positions[size_t(i)];
+}
+
 int32_t gxFont::getWidth(const std::string& text) const {
   int32_t w = 0;
   for (char ch : text) w += charWidth(uint8_t(ch));

@@ -29,6 +29,12 @@ class gxFont {
   int32_t getHeight() const { return height; }
   int32_t getMaxWidth() const { return maxWidth; }
   bool isPrintable(int32_t code) const { return code >= first && code < end; }
+  int32_t getFirstChar() const { return first; }
+  int32_t getEndChar() const { return end; }
+  int32_t getDefaultChar() const { return defaultChar; }
+  // The glyph sheet, and where a code's cell lies in it (x << 16 | y).
+  gxCanvas* getSheet() const { return sheet; }
+  uint32_t charPosition(int32_t code) const;
   // Draws the string with its top-left corner at (x, y) of the destination
   // (whose origin and viewport apply), in an ARGB colour.
   void render(gxCanvas* dest, uint32_t argb, int32_t x, int32_t y, const std::string& text);

@@ -17,6 +17,7 @@ gxGraphics::gxGraphics(gxRuntime* rt, gxSurface* front, gxSurface* back, bool) :
   backCanvas->cls();
   displayFormat = front->format();
   chooseFormats(deviceTextureFormats());
+  setDefaultFont(loadFont("courier", 12, 0));
 
   // Only a flip chain (full screen) has a gamma control; the ramp starts as
   // what the display shows: identity.

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/gfx/font_face.h"
 #include "platform/gfx/surface.h"
 #include "platform/gfx/texture_formats.h"
 
@@ -65,11 +67,19 @@ class gxGraphics {
   gxCanvas* verifyCanvas(gxCanvas* canvas) const;
   void freeCanvas(gxCanvas* canvas);
 
-  // Fonts and movies are made by their loaders and handed over here.
+  // A font by face name, or from a font file when the name holds a "."
+  // (flags: 1 bold, 2 italic, 4 underline); null when none can be made.
+  gxFont* loadFont(const std::string& name, int32_t height, int32_t flags);
+  // Fonts made elsewhere (tests) are handed over here.
   void addFont(gxFont* font);
   void setDefaultFont(gxFont* font);
   gxFont* verifyFont(gxFont* font) const;
   void freeFont(gxFont* font);
+  // Font files that loadFont added; they stay until the graphics object goes.
+  const std::set<std::string>& getFontFiles() const { return fontFiles; }
+
+  // A movie file named the Windows way; null when it cannot be played.
+  gxMovie* openMovie(const std::string& name);
   void addMovie(gxMovie* movie);
   gxMovie* verifyMovie(gxMovie* movie) const;
   void closeMovie(gxMovie* movie);
@@ -93,5 +103,7 @@ class gxGraphics {
   std::set<gxFont*> fontSet;
   std::set<gxCanvas*> canvasSet;
   std::set<gxMovie*> movieSet;
+  std::set<std::string> fontFiles;
+  std::vector<FontFileFace> fontFileFaces;
   gxSurface* gammaControl = nullptr;  // the flipping front surface in full screen
 };

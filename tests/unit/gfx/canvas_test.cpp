@@ -320,7 +320,7 @@ TEST_F(Canvas, TextStartsAtTheFirstVisibleCharacter) {
   EXPECT_EQ(count(d), 0);
   // Freeing the font leaves no canvas drawing with it.
   g->freeFont(font);
-  EXPECT_EQ(c->getFont(), nullptr);
+  EXPECT_EQ(c->getFont(), g->getDefaultFont());
   c->text(0, 0, "AB");
 }
 
