@@ -4,11 +4,14 @@
 // movies), so it can verify handles, back them up and free what is left.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/font_face.h"
+#include "platform/gfx/movie_sound.h"
 #include "platform/gfx/surface.h"
 #include "platform/gfx/texture_formats.h"
 
@@ -80,6 +83,8 @@ class gxGraphics {
 
   // A movie file named the Windows way; null when it cannot be played.
   gxMovie* openMovie(const std::string& name);
+  // Makes the output of a movie's sound; unset, movies play without sound.
+  std::function<std::unique_ptr<gxMovieSound>()> movieSound;
   void addMovie(gxMovie* movie);
   gxMovie* verifyMovie(gxMovie* movie) const;
   void closeMovie(gxMovie* movie);

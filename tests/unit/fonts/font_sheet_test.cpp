@@ -35,7 +35,9 @@ int checkLayout(gxFont* f, int32_t row_width) {
       ++rows;
     }
     // A row only grows past the front buffer with its first cell.
-    if (c.x > 0) EXPECT_LE(c.x + c.w, row_width) << code;
+    if (c.x > 0) {
+      EXPECT_LE(c.x + c.w, row_width) << code;
+    }
     EXPECT_LE(c.x + c.w, sheet->getWidth());
     prev = c;
   }
