@@ -57,10 +57,13 @@ class MidiDecoder : public AudioDecoder {
   }
 
   int read(int16_t* out, int max_frames) override {
-    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
-      // The song loops, unless it never got going: a file the player could
-      // not read, or one without a single tick, ends instead.
-      if (fluid_player_get_total_ticks(player_) <= 0 || !rewind()) return 0;
+    // The song loops as soon as its last tick is reached (the player itself
+    // would wait seconds first). A file the player could not read, or one
+    // without a single tick, ends instead.
+    int total = fluid_player_get_total_ticks(player_);
+    bool done = fluid_player_get_status(player_) == FLUID_PLAYER_DONE;
+    if (done || (total > 0 && fluid_player_get_current_tick(player_) >= total)) {
+      if (total <= 0 || !rewind()) return 0;
     }
     if (fluid_synth_write_s16(synth_, max_frames, out, 0, 2, out, 1, 2) != FLUID_OK) return 0;
     return max_frames;
@@ -79,8 +82,8 @@ class MidiDecoder : public AudioDecoder {
     player_ = new_fluid_player(synth_);
     if (!player_) return false;
     if (fluid_player_add(player_, path_.c_str()) != FLUID_OK) return false;
-    // Played once per player: looping is done here, so that a song that
-    // does not load can never keep the player restarting it.
+    // Played once per player: looping is done in read(), so that a song
+    // that does not load can never keep the player restarting it.
     fluid_player_set_loop(player_, 1);
     return fluid_player_play(player_) == FLUID_OK;
   }

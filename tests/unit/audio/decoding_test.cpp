@@ -158,10 +158,14 @@ TEST_F(Decoding, StreamsTakePitchVolumeAndPan) {
   EXPECT_NEAR(rms(side(out, 1)), 0.35355f * 127.0f / 255.0f, 0.01f);
 }
 
-TEST_F(Decoding, StreamsOfFormatsOnlyFfmpegReads) {
-  for (const char* name : {"theme.wma", "theme.asf"}) {
+TEST_F(Decoding, StreamsOfWmaAsfAndMp2) {
+  struct Case {
+    const char *name, *codec, *container;
+  } cases[] = {{"theme.wma", "wmav2", "asf"}, {"theme.asf", "wmav2", "asf"}, {"theme.mp2", "mp2", "mp2"}};
+  for (const Case& k : cases) {
+    const char* name = k.name;
     std::string path = dir + "/" + name;
-    ASSERT_TRUE(encodeTone(path, "wmav2", "asf", 1000.0f, 0.5f)) << name;
+    ASSERT_TRUE(encodeTone(path, k.codec, k.container, 1000.0f, 0.5f)) << name;
     gxChannel* c = audio->playMusic(path, 0);
     ASSERT_NE(c, nullptr) << name;
     std::vector<int16_t> out = renderFrames(audio.get(), 8820);
@@ -193,6 +197,12 @@ TEST_F(Decoding, ModulesPlayLoopAndIgnorePitchAndPan) {
   std::vector<int16_t> later = renderFrames(audio.get(), 44100 * 8);
   EXPECT_TRUE(a->isPlaying());
   EXPECT_GT(rms(side(later, 0, 44100 * 7)), 0.01f);
+  // Played again: from the start, as at first.
+  EXPECT_EQ(audio->playMusic(path, 0), a);
+  std::vector<int16_t> again = renderFrames(audio.get(), 44100);
+  most = 0;
+  for (size_t i = 0; i < plain.size(); ++i) most = std::max(most, std::abs(plain[i] - again[i]));
+  EXPECT_LE(most, 2);
   a->setVolume(0.0f);
   EXPECT_EQ(peak(side(renderFrames(audio.get(), 4410), 0, 1024)), 0.0f);
 }
@@ -210,8 +220,13 @@ TEST_F(Decoding, MidiSongsPlayThroughTheSoundFont) {
   float hz = toneHz(side(out, 0, 2000, 20000));
   EXPECT_GT(hz, 200.0f);
   EXPECT_LT(hz, 1200.0f);
-  renderFrames(audio.get(), 44100 * 2);
-  EXPECT_TRUE(c->isPlaying());  // songs loop
+  // The song is a second long and loops: the note sounds again.
+  std::vector<int16_t> later = renderFrames(audio.get(), 44100 * 2);
+  EXPECT_TRUE(c->isPlaying());
+  EXPECT_GT(rms(side(later, 0, 44100, 44100 + 22050)), 0.01f);
+  // Playing it again starts it over on the same channel.
+  EXPECT_EQ(audio->playMusic(path, 0), c);
+  EXPECT_GT(rms(side(renderFrames(audio.get(), 22050), 0)), 0.01f);
 }
 
 TEST(PcmStream, PlaysWhatIsPushedAndEndsWhenFinished) {
