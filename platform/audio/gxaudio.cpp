@@ -151,8 +151,9 @@ gxChannel* gxAudio::playMusic(const std::string& name, int32_t) {
   std::string lower = lowerCased(name);
   auto known = music_map.find(lower);
   if (known != music_map.end()) {
+    // Restarted, unless no voice was free for it: then it is no channel.
     known->second->replay();
-    return known->second;
+    return known->second->isPlaying() ? known->second : nullptr;
   }
   std::string path = audioFilePath(lower);
   gxChannel* channel;

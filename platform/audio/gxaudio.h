@@ -36,8 +36,9 @@ class gxAudio {
   // The sound if it is live, else null.
   gxSound* verifySound(gxSound* sound);
   void freeSound(gxSound* sound);
-  // Streams a file or plays a module; the same file (in any letter case)
-  // restarts its channel. Null when the file cannot be played.
+  // Streams a file or plays a module or MIDI song; the same file (in any
+  // letter case) restarts its channel. Null when the file cannot be played
+  // or no voice is free for it.
   gxChannel* playMusic(const std::string& name, int32_t mode);
   // Null: no track can be played here.
   gxChannel* playCDTrack(int32_t track, int32_t mode);

@@ -200,6 +200,10 @@ TEST(Voices, MusicThatFindsNoVoiceIsNoChannel) {
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(b->isPlaying());
   EXPECT_NEAR(toneHz(side(renderFrames(audio.get(), 8820), 0)), 700.0f, 10.0f);
+  // Nor may a known file, played again, claim to play without a voice.
+  EXPECT_EQ(audio->playMusic(dir + "/a.ogg", 0), nullptr);
+  EXPECT_FALSE(a->isPlaying());
+  EXPECT_TRUE(b->isPlaying());
 }
 
 }  // namespace
