@@ -18,20 +18,21 @@ std::shared_ptr<StreamRing> StreamSource::restart() {
     return ring;
   }
   started_ = true;
-  fillLocked();
+  // Enough to start on; the feeder tops it up from here.
+  fillLocked(kStartFrames);
   return ring;
 }
 
 void StreamSource::fill() {
   std::lock_guard<std::mutex> hold(lock_);
-  fillLocked();
+  fillLocked(kRingFrames);
 }
 
-void StreamSource::fillLocked() {
+void StreamSource::fillLocked(int most) {
   StreamRing* ring = ring_.get();
   if (!ring || ring->drained()) return;
-  for (;;) {
-    int room = std::min(ring->space(), kDecodeChunk);
+  for (int done = 0; done < most;) {
+    int room = std::min({ring->space(), kDecodeChunk, most - done});
     if (room <= 0) return;
     int n = decoder_->read(chunk_.data(), room);
     if (n <= 0) {
@@ -45,6 +46,7 @@ void StreamSource::fillLocked() {
       frames = stereo_.data();
     }
     ring->write(frames, n);
+    done += n;
   }
 }
 

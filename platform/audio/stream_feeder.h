@@ -23,9 +23,11 @@ class StreamSource {
 
   // Ring size: enough for the fastest voice over many mixing blocks.
   static constexpr int kRingFrames = 32768;
+  // Decoded before a stream starts to play.
+  static constexpr int kStartFrames = 8192;
 
  private:
-  void fillLocked();
+  void fillLocked(int most);
 
   std::mutex lock_;  // the decoder and the ring pointer
   std::unique_ptr<AudioDecoder> decoder_;
