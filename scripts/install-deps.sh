@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreeimage-dev libx11-dev
+  libsndfile1-dev libopenmpt-dev libfluidsynth-dev timgm6mb-soundfont
+  libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
 )
