@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreeimage-dev libx11-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
-  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  libsndfile1-dev libopenmpt-dev libfluidsynth-dev timgm6mb-soundfont
+  libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
 )

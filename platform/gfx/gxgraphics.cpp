@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/util/float_int.h"
+#include "platform/audio/movie_sound_out.h"
 #include "platform/gfx/gxcanvas.h"
 #include "platform/gfx/gxfont.h"
 #include "platform/gfx/gxmovie.h"
@@ -18,6 +19,8 @@ gxGraphics::gxGraphics(gxRuntime* rt, gxSurface* front, gxSurface* back, bool) :
   displayFormat = front->format();
   chooseFormats(deviceTextureFormats());
   setDefaultFont(loadFont("courier", 12, 0));
+  // Movies play their sound on the runtime's audio, when it is open.
+  if (runtime) movieSound = [rt = runtime] { return openMovieSound(rt->audio); };
 
   // Only a flip chain (full screen) has a gamma control; the ramp starts as
   // what the display shows: identity.

@@ -83,7 +83,8 @@ class gxGraphics {
 
   // A movie file named the Windows way; null when it cannot be played.
   gxMovie* openMovie(const std::string& name);
-  // Makes the output of a movie's sound; unset, movies play without sound.
+  // Makes the output of a movie's sound (the runtime's audio, when there is
+  // a runtime); unset or answering null, movies play without sound.
   std::function<std::unique_ptr<gxMovieSound>()> movieSound;
   void addMovie(gxMovie* movie);
   gxMovie* verifyMovie(gxMovie* movie) const;

@@ -28,10 +28,17 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
 
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) environment.push_back(*e);
-  environment.push_back("SDL_VIDEODRIVER=offscreen");
-  environment.push_back("SDL_AUDIODRIVER=dummy");
-  environment.push_back("EGL_PLATFORM=surfaceless");
-  for (const std::string& e : env) environment.push_back(e);
+  // An entry replaces one of the same name (getenv would find the first).
+  auto set = [&](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(environment,
+                  [&](const std::string& x) { return x.compare(0, name.size(), name) == 0; });
+    environment.push_back(entry);
+  };
+  set("SDL_VIDEODRIVER=offscreen");
+  set("SDL_AUDIODRIVER=dummy");
+  set("EGL_PLATFORM=surfaceless");
+  for (const std::string& e : env) set(e);
   std::vector<char*> envp, args;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio/gxaudio.h"
+#include "platform/audio/movie_sound_out.h"
 #include "platform/gfx/gxmovie.h"
 #include "tests/unit/gfx/gfx_fixture.h"
 #include "tests/unit/input/test_clock.h"
@@ -210,6 +212,41 @@ TEST_F(Movies, SoundIsResampledToStereoAt44100AndPushedAlong) {
   EXPECT_NEAR(changes, 882, 6);
   EXPECT_GT(peak, 4000);
   EXPECT_EQ(differ, 0);
+}
+
+// The movie's sound through the mixer's PCM channel, mixed offline.
+TEST_F(Movies, SoundPlaysOnTheMixer) {
+  spec.soundRate = 22050;
+  spec.left.assign(10, GREEN);
+  spec.right.assign(10, GREEN);
+  std::string path = make("mixed.avi");
+  std::unique_ptr<gxAudio> audio(gxAudio::openOffline(nullptr, 8));
+  ASSERT_TRUE(audio);
+  g->movieSound = [&] { return openMovieSound(audio.get()); };
+  gxMovie* m = g->openMovie(path);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(audio->mixer.playingVoices(), 1);
+  std::vector<int16_t> mixed, block(1764 * 2);  // 40 ms a draw
+  for (uint32_t t = 0; t <= 1400; t += 40) {
+    TestClock::now = 100000 + t;
+    m->draw(g->getBackCanvas(), 0, 0, 64, 48);
+    audio->render(block.data(), 1764);
+    mixed.insert(mixed.end(), block.begin(), block.end());
+  }
+  EXPECT_FALSE(m->isPlaying());
+  int changes = 0, peak = 0;
+  for (size_t i = 2; i < mixed.size(); i += 2) {
+    changes += (mixed[i] > 0) != (mixed[i - 2] > 0);
+    peak = std::max(peak, std::abs(int(mixed[i])));
+  }
+  EXPECT_NEAR(changes, 882, 20);  // a second of 441 Hz
+  EXPECT_GT(peak, 2000);
+  EXPECT_EQ(audio->mixer.playingVoices(), 0);  // finished and drained
+  // The audio layer may go first; the movie closes after it unharmed.
+  ASSERT_TRUE(g->openMovie(path));
+  audio.reset();
+  g.reset();
+  g = makeGraphics(FORMAT_X8R8G8B8, 320, 240);
 }
 
 TEST_F(Movies, AnOutputThatTakesNothingHoldsUpNeitherPictureNorEnd) {

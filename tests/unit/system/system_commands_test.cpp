@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -14,18 +15,23 @@
 namespace {
 uint32_t delay_started, delay_ended;
 bool returned_from_delay;
+std::atomic<bool> delaying{false};
 }  // namespace
 
 TEST(SystemCommands, DelayEndsSoonAfterAnEndPostedFromAnotherThread) {
   RecordingDebugger debugger;
   returned_from_delay = false;
+  delaying = false;
   std::thread poster([] {
+    // Only once the program runs: an end posted before it started reaches nobody.
+    for (int i = 0; i < 1000 && !delaying; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     runtimeGetRuntime()->asyncEnd();
   });
   runtimeGetRuntime()->execute(
       [] {
         delay_started = monotonicMilliseconds();
+        delaying = true;
         qnThunk<Delay>::call(10000);
         returned_from_delay = true;
       },
