@@ -1,6 +1,7 @@
 #include "platform/gfx/font_face.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -82,6 +83,9 @@ bool fromFontconfig(const std::string& family, bool bold, bool italic, FontFace*
 
 std::vector<FontFileFace> readFontFile(const std::string& path) {
   std::vector<FontFileFace> faces;
+  // Only regular files: a pipe or a device would never end.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return faces;
   FT_Library library;
   if (FT_Init_FreeType(&library)) return faces;
   FT_Long count = 1;

@@ -24,7 +24,7 @@ struct FontFace {
   bool synthItalic = false;
 };
 
-// The scalable faces of a font file; empty when it holds none.
+// The scalable faces of a regular font file; empty when it holds none.
 std::vector<FontFileFace> readFontFile(const std::string& path);
 
 // The face name a font file name makes available: its file-name part up to

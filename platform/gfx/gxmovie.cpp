@@ -14,7 +14,7 @@ gxMovie::gxMovie(gxGraphics* g, std::unique_ptr<MovieDecoder> d, gxCanvas* c)
       canvas(c),
       decoder(std::move(d)),
       startMs(monotonicMilliseconds()) {
-  if (decoder->advanceTo(0) == MovieDecoder::Step::NEW_FRAME) showFrame();
+  showFrame();
 }
 
 gxMovie::~gxMovie() {
@@ -50,9 +50,11 @@ bool gxMovie::draw(gxCanvas* dest, int32_t x, int32_t y, int32_t w, int32_t h) {
 gxMovie* gxGraphics::openMovie(const std::string& name) {
   std::unique_ptr<MovieDecoder> decoder = MovieDecoder::open(resolveForReading(name));
   if (!decoder) return nullptr;
+  if (decoder->hasSound() && movieSound) decoder->setSound(movieSound());
+  // A movie whose first frame cannot be decoded is no movie.
+  if (decoder->advanceTo(0) != MovieDecoder::Step::NEW_FRAME) return nullptr;
   gxCanvas* canvas = createCanvas(decoder->width(), decoder->height(), 0);
   if (!canvas) return nullptr;
-  if (decoder->hasSound() && movieSound) decoder->setSound(movieSound());
   gxMovie* movie = new gxMovie(this, std::move(decoder), canvas);
   addMovie(movie);
   return movie;

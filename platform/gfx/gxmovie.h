@@ -12,8 +12,8 @@ class MovieDecoder;
 
 class gxMovie {
  public:
-  // Shows the first frame in the canvas (video-sized, owned through the
-  // graphics object) at once.
+  // Takes a decoder whose first frame is current and shows it in the
+  // canvas (video-sized, owned through the graphics object) at once.
   gxMovie(gxGraphics* graphics, std::unique_ptr<MovieDecoder> decoder, gxCanvas* canvas);
   ~gxMovie();
   gxMovie(const gxMovie&) = delete;

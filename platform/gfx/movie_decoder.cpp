@@ -307,10 +307,6 @@ std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::string& path) {
   s.current = av_frame_alloc();
   s.next = av_frame_alloc();
   if (!s.packet || !s.current || !s.next) return nullptr;
-  // A movie whose first frame cannot be decoded is no movie.
-  if (!s.decodeVideo(s.next)) return nullptr;
-  s.nextMs = s.timeOf(s.next);
-  s.hasNext = true;
   return m;
 }
 
@@ -320,7 +316,6 @@ bool MovieDecoder::hasSound() const { return s->audio != nullptr; }
 
 void MovieDecoder::setSound(std::unique_ptr<gxMovieSound> sound) {
   s->sound = s->audio ? std::move(sound) : nullptr;
-  s->keepSoundAhead(0);
 }
 
 MovieDecoder::Step MovieDecoder::advanceTo(int64_t ms) {

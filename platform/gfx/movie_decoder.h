@@ -14,8 +14,9 @@
 
 class MovieDecoder {
  public:
-  // A regular file at a real path; null when it holds no video stream that
-  // can be decoded.
+  // A regular file at a real path; null when it holds no video stream with
+  // a decoder. Whether a first frame can be decoded tells the first
+  // advanceTo.
   static std::unique_ptr<MovieDecoder> open(const std::string& path);
   ~MovieDecoder();
   MovieDecoder(const MovieDecoder&) = delete;
@@ -24,7 +25,8 @@ class MovieDecoder {
   int32_t width() const;
   int32_t height() const;
   bool hasSound() const;
-  // Where the sound goes; without one it is skipped.
+  // Where the sound goes, given before the first advanceTo; without one it
+  // is skipped.
   void setSound(std::unique_ptr<gxMovieSound> sound);
 
   enum class Step { NEW_FRAME, SAME_FRAME, ENDED };
