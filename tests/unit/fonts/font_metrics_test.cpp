@@ -1,6 +1,8 @@
 // Cell heights, advances and maximum widths of real faces, each expected
 // value worked out by hand from the face's tables with the metric rules of
 // the rasteriser (E = usWinAscent + usWinDescent, U = units per em).
+#include <sys/stat.h>
+
 #include <climits>
 #include <filesystem>
 
@@ -167,6 +169,8 @@ TEST_F(FontFiles, AFileThatIsNoFontIsNotRememberedAndTheFaceIsStillTried) {
   EXPECT_EQ(f->getHeight(), 12);
   EXPECT_TRUE(g->getFontFiles().empty());
   EXPECT_TRUE(g->loadFont(dir + "missing.ttf", 12, 0));
+  ASSERT_EQ(mkfifo((dir + "Pipe.ttf").c_str(), 0600), 0);
+  EXPECT_TRUE(g->loadFont(dir + "Pipe.ttf", 12, 0));  // never read: it would wait forever
   EXPECT_TRUE(g->getFontFiles().empty());
 }
 

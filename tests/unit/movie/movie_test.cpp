@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -328,6 +329,8 @@ TEST_F(Movies, MalformedFilesAreRefused) {
   EXPECT_EQ(opened, 1);  // the first half of a transport stream plays
   EXPECT_FALSE(g->openMovie(dir + "missing.avi"));
   EXPECT_FALSE(g->openMovie(dir));  // a directory
+  ASSERT_EQ(mkfifo((dir + "pipe.avi").c_str(), 0600), 0);
+  EXPECT_FALSE(g->openMovie(dir + "pipe.avi"));  // would wait for a writer forever
   EXPECT_FALSE(g->openMovie(""));
 }
 
