@@ -38,9 +38,8 @@ class MovieDecoder {
   // Writes the current frame into pixels of a surface format.
   bool convertFrame(uint8_t* bits, int32_t pitch, const PixelFormatDesc& format);
 
-  struct State;
-
  private:
+  struct State;
   MovieDecoder();
   std::unique_ptr<State> s;
 };
