@@ -105,8 +105,8 @@ void CopyPixel(int32_t src_x, int32_t src_y, int32_t src_buffer, int32_t dest_x,
   bufferOrCurrent(dest_buffer)->copyPixel(dest_x, dest_y, src, src_x, src_y);
 }
 
-void CopyPixelFast(int32_t src_x, int32_t src_y, int32_t src_buffer, int32_t dest_x,
-                   int32_t dest_y, int32_t dest_buffer) {
+void CopyPixelFast(int32_t src_x, int32_t src_y, int32_t src_buffer, int32_t dest_x, int32_t dest_y,
+                   int32_t dest_buffer) {
   gxCanvas* src = bufferOrCurrent(src_buffer);
   bufferOrCurrent(dest_buffer)->copyPixelFast(dest_x, dest_y, src, src_x, src_y);
 }

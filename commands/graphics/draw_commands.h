@@ -29,7 +29,7 @@ int32_t ReadPixelFast(int32_t x, int32_t y, int32_t buffer);
 void WritePixelFast(int32_t x, int32_t y, int32_t argb, int32_t buffer);
 void CopyPixel(int32_t src_x, int32_t src_y, int32_t src_buffer, int32_t dest_x, int32_t dest_y,
                int32_t dest_buffer);
-void CopyPixelFast(int32_t src_x, int32_t src_y, int32_t src_buffer, int32_t dest_x,
-                   int32_t dest_y, int32_t dest_buffer);
+void CopyPixelFast(int32_t src_x, int32_t src_y, int32_t src_buffer, int32_t dest_x, int32_t dest_y,
+                   int32_t dest_buffer);
 
 void link_draw_commands(LinkCallback link);

@@ -37,15 +37,15 @@ struct ConsoleSaved {
   int32_t viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
 };
 
-extern gxGraphics* gx_graphics;   // null outside graphics_create .. graphics_destroy
-extern gxCanvas* curr_buffer;     // where the 2D commands draw
-extern uint32_t curr_color;       // as given: red << 16 | green << 8 | blue
+extern gxGraphics* gx_graphics;  // null outside graphics_create .. graphics_destroy
+extern gxCanvas* curr_buffer;    // where the 2D commands draw
+extern uint32_t curr_color;      // as given: red << 16 | green << 8 | blue
 extern uint32_t curr_cls_color;
 extern gxFont* curr_font;
 extern int32_t cursor_x, cursor_y;  // the console's text cursor
 extern gxCanvas* input_canvas;      // Input's scratch canvas, or null
 extern bool auto_midhandle;
-extern bool tform_filter;  // bilinear sampling in image transforms
+extern bool tform_filter;   // bilinear sampling in image transforms
 extern int32_t gfx_driver;  // counted from 0
 extern std::vector<GfxModeEntry> gfx_modes;
 extern std::set<qnImage*> image_set;

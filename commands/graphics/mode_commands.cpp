@@ -179,8 +179,8 @@ void EndGraphics() { openMode(400, 300, 0, 0, GFXMODE_WINDOWED, false); }
 
 void SetGamma(int32_t src_red, int32_t src_green, int32_t src_blue, float dest_red,
               float dest_green, float dest_blue) {
-  gx_graphics->setGamma(src_red, src_green, src_blue, clampLevel(dest_red),
-                        clampLevel(dest_green), clampLevel(dest_blue));
+  gx_graphics->setGamma(src_red, src_green, src_blue, clampLevel(dest_red), clampLevel(dest_green),
+                        clampLevel(dest_blue));
 }
 
 void UpdateGamma(int32_t calibrate) { gx_graphics->updateGamma(calibrate != 0); }

@@ -25,7 +25,8 @@ uint32_t mix(uint32_t a, uint32_t b, uint32_t wa, uint32_t wb) {
 // The 16 ARGB colours of a colour block; DXT1's three-colour mode (first
 // colour not above the second) has transparent black as its fourth.
 void colourBlock(const uint8_t* b, bool dxt1, uint32_t out[16]) {
-  const uint32_t c0 = uint32_t(b[0]) | uint32_t(b[1]) << 8, c1 = uint32_t(b[2]) | uint32_t(b[3]) << 8;
+  const uint32_t c0 = uint32_t(b[0]) | uint32_t(b[1]) << 8, c1 = uint32_t(b[2]) | uint32_t(b[3])
+                                                                                      << 8;
   uint32_t palette[4];
   palette[0] = expand565(c0) | 0xFF000000u;
   palette[1] = expand565(c1) | 0xFF000000u;
@@ -36,8 +37,8 @@ void colourBlock(const uint8_t* b, bool dxt1, uint32_t out[16]) {
     palette[2] = mix(palette[0], palette[1], 1, 1) | 0xFF000000u;
     palette[3] = 0;
   }
-  const uint32_t indices = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 |
-                           uint32_t(b[7]) << 24;
+  const uint32_t indices =
+      uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
   for (int i = 0; i < 16; ++i) out[i] = palette[(indices >> (2 * i)) & 3];
 }
 

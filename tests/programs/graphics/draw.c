@@ -37,8 +37,8 @@ void qnmain(void) {
   forigin(4, 30);
   fcolor(0, 255, 255);
   frect(-10, -10, 8, 100, 1);
-  fplot(11, 9);  /* (15, 39): the viewport's last pixel */
-  fplot(12, 9);  /* just outside */
+  fplot(11, 9); /* (15, 39): the viewport's last pixel */
+  fplot(12, 9); /* just outside */
   fline(0, -5, 0, 20);
   logInt("outside viewport ", freadpixel(40, 40, 0));
   forigin(0, 0);

@@ -51,12 +51,11 @@ std::string argb(uint32_t rgb) { return std::to_string(int32_t(0xFF000000u | rgb
 struct Span {
   int row, x0, x1;
 };
-const Span solid_oval[] = {{0, 3, 7}, {1, 1, 9}, {2, 1, 9}, {3, 0, 10}, {4, 0, 10},
-                           {5, 0, 10}, {6, 0, 10}, {7, 1, 9}, {8, 1, 9}, {9, 3, 7}};
-const Span outline_oval[] = {{0, 3, 7}, {1, 1, 3}, {1, 7, 9}, {2, 1, 2}, {2, 8, 9}, {3, 0, 1},
-                             {3, 9, 10}, {4, 0, 1}, {4, 9, 10}, {5, 0, 1}, {5, 9, 10},
-                             {6, 0, 1}, {6, 9, 10}, {7, 1, 2}, {7, 8, 9}, {8, 1, 3},
-                             {8, 7, 9}, {9, 3, 7}};
+const Span solid_oval[] = {{0, 3, 7},  {1, 1, 9},  {2, 1, 9}, {3, 0, 10}, {4, 0, 10},
+                           {5, 0, 10}, {6, 0, 10}, {7, 1, 9}, {8, 1, 9},  {9, 3, 7}};
+const Span outline_oval[] = {{0, 3, 7},  {1, 1, 3}, {1, 7, 9},  {2, 1, 2}, {2, 8, 9},  {3, 0, 1},
+                             {3, 9, 10}, {4, 0, 1}, {4, 9, 10}, {5, 0, 1}, {5, 9, 10}, {6, 0, 1},
+                             {6, 9, 10}, {7, 1, 2}, {7, 8, 9},  {8, 1, 3}, {8, 7, 9},  {9, 3, 7}};
 
 template <size_t N>
 void drawSpans(Picture& p, const Span (&spans)[N], int x, int y, uint32_t colour) {
@@ -72,12 +71,16 @@ TEST(GraphicsPrograms, DrawingAndPixels) {
   Scratch s;
   ProcessResult r = host("gfx_draw", s);
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  const std::vector<std::string> expected = {
-      "red 255",         "outside viewport " + argb(0),
-      "spilled red 0",   "got red 255",
-      "got green 0",     "got blue 0",
-      "written " + argb(0x102030), "fast " + argb(GREEN),
-      "saved 1",         "saved nowhere 0"};
+  const std::vector<std::string> expected = {"red 255",
+                                             "outside viewport " + argb(0),
+                                             "spilled red 0",
+                                             "got red 255",
+                                             "got green 0",
+                                             "got blue 0",
+                                             "written " + argb(0x102030),
+                                             "fast " + argb(GREEN),
+                                             "saved 1",
+                                             "saved nowhere 0"};
   EXPECT_EQ(logs(r.out), expected) << r.out;
 
   Picture p(64, 48, BG);
@@ -118,16 +121,39 @@ TEST(GraphicsPrograms, Images) {
 
   ProcessResult r = host("gfx_images", s);
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  const std::vector<std::string> expected = {
-      "ball width 31", "ball height 17", "ball handle 0", "centred handle 15008", "missing 0",
-      "cell colour " + argb(cell(2)), "cell colour " + argb(cell(3)),
-      "cell colour " + argb(cell(4)), "mid handle 4004", "copy handle 4004",
-      "overlap boxes 1", "collide clear parts 0", "collide solid parts 1", "collide apart 0",
-      "overlap apart 0", "rect overlap 1", "rect collide clear 0", "rect collide solid 1",
-      "collide after mask 0", "rect after mask 0", "rects 1", "rects touching 0",
-      "rects negative 0", "rects far 0", "dds width 8", "dds red " + argb(RED),
-      "dds clear " + argb(BLACK), "dds blue " + argb(BLUE), "dds collide 1",
-      "dds rect clear 0", "dds rect line 1", "dds saved 1", "saved 1"};
+  const std::vector<std::string> expected = {"ball width 31",
+                                             "ball height 17",
+                                             "ball handle 0",
+                                             "centred handle 15008",
+                                             "missing 0",
+                                             "cell colour " + argb(cell(2)),
+                                             "cell colour " + argb(cell(3)),
+                                             "cell colour " + argb(cell(4)),
+                                             "mid handle 4004",
+                                             "copy handle 4004",
+                                             "overlap boxes 1",
+                                             "collide clear parts 0",
+                                             "collide solid parts 1",
+                                             "collide apart 0",
+                                             "overlap apart 0",
+                                             "rect overlap 1",
+                                             "rect collide clear 0",
+                                             "rect collide solid 1",
+                                             "collide after mask 0",
+                                             "rect after mask 0",
+                                             "rects 1",
+                                             "rects touching 0",
+                                             "rects negative 0",
+                                             "rects far 0",
+                                             "dds width 8",
+                                             "dds red " + argb(RED),
+                                             "dds clear " + argb(BLACK),
+                                             "dds blue " + argb(BLUE),
+                                             "dds collide 1",
+                                             "dds rect clear 0",
+                                             "dds rect line 1",
+                                             "dds saved 1",
+                                             "saved 1"};
   EXPECT_EQ(logs(r.out), expected) << r.out;
 
   Picture tex(8, 4, BLACK);
@@ -169,11 +195,22 @@ TEST(GraphicsPrograms, TransformsAndSaving) {
   Scratch s;
   ProcessResult r = host("gfx_transforms", s);
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  const std::vector<std::string> expected = {
-      "rotated size 20011", "rotated handle 20001", "rotated saved 1", "scaled size 20020",
-      "scaled handle 10010", "mirrored handle 4000", "resized size 30015", "sheared size 8004",
-      "above the turned frame " + argb(BG), "turned corner " + argb(GREEN), "loaded 1",
-      "load missing 0", "depth 16", "red of 7 0", "green of 7 4", "sixteen saved 1"};
+  const std::vector<std::string> expected = {"rotated size 20011",
+                                             "rotated handle 20001",
+                                             "rotated saved 1",
+                                             "scaled size 20020",
+                                             "scaled handle 10010",
+                                             "mirrored handle 4000",
+                                             "resized size 30015",
+                                             "sheared size 8004",
+                                             "above the turned frame " + argb(BG),
+                                             "turned corner " + argb(GREEN),
+                                             "loaded 1",
+                                             "load missing 0",
+                                             "depth 16",
+                                             "red of 7 0",
+                                             "green of 7 4",
+                                             "sixteen saved 1"};
   EXPECT_EQ(logs(r.out), expected) << r.out;
 
   // Turned clockwise about (0, 0): a row of the mask colour above, from the
@@ -210,7 +247,8 @@ TEST(GraphicsPrograms, TransformsAndSaving) {
 
   Picture loaded(64, 48);
   for (int y = 0; y < 48; ++y)
-    for (int x = 0; x < 64; ++x) loaded.at(x, y) = uint32_t(x / 2) * 0x80000 + (y / 2) * 0xA00 + 100;
+    for (int x = 0; x < 64; ++x)
+      loaded.at(x, y) = uint32_t(x / 2) * 0x80000 + (y / 2) * 0xA00 + 100;
   loaded.at(7, 3) = WHITE;  // the origin kept
   EXPECT_TRUE(sameFile(s.read("loaded.bmp"), loaded));
 
@@ -226,14 +264,35 @@ TEST(GraphicsPrograms, ModesAndQueries) {
   Scratch s;
   ProcessResult r = host("gfx_modes", s);
   ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-  const std::vector<std::string> expected = {
-      "drivers 1", "driver name Primary Display Driver", "driver 3d 1", "has modes 1",
-      "first mode 640480", "first depth 16", "first 3d 1", "last is listed 1", "3d modes 1",
-      "exists 640 480 16 1", "exists 641 480 16 0", "exists 800 600 24 0",
-      "3d exists 800 600 32 1", "windowed 3d 1", "video memory 1", "start 400300",
-      "start depth 32", "size 640480", "depth 32", "scan line in range 1", "front is current 1",
-      "back is current 1", "gamma red 0.0", "gamma green 255.0", "gamma blue 128.0",
-      "gamma 128 128.0", "3d back is current 1", "ended 400300", "ended front is current 1"};
+  const std::vector<std::string> expected = {"drivers 1",
+                                             "driver name Primary Display Driver",
+                                             "driver 3d 1",
+                                             "has modes 1",
+                                             "first mode 640480",
+                                             "first depth 16",
+                                             "first 3d 1",
+                                             "last is listed 1",
+                                             "3d modes 1",
+                                             "exists 640 480 16 1",
+                                             "exists 641 480 16 0",
+                                             "exists 800 600 24 0",
+                                             "3d exists 800 600 32 1",
+                                             "windowed 3d 1",
+                                             "video memory 1",
+                                             "start 400300",
+                                             "start depth 32",
+                                             "size 640480",
+                                             "depth 32",
+                                             "scan line in range 1",
+                                             "front is current 1",
+                                             "back is current 1",
+                                             "gamma red 0.0",
+                                             "gamma green 255.0",
+                                             "gamma blue 128.0",
+                                             "gamma 128 128.0",
+                                             "3d back is current 1",
+                                             "ended 400300",
+                                             "ended front is current 1"};
   EXPECT_EQ(logs(r.out), expected) << r.out;
 }
 
@@ -284,7 +343,8 @@ TEST(GraphicsPrograms, MistakesEndTheRunInEveryMode) {
     EXPECT_EQ(debug.exitCode, 0) << c.mistake << debug.err;
     std::vector<std::string> out = lines(debug.out);
     EXPECT_NE(std::find(out.begin(), out.end(), std::string("error: ") + c.message), out.end())
-        << c.mistake << "\n" << debug.out;
+        << c.mistake << "\n"
+        << debug.out;
     EXPECT_EQ(std::find(out.begin(), out.end(), "log: not reached"), out.end()) << c.mistake;
 
     ProcessResult release =
@@ -293,4 +353,22 @@ TEST(GraphicsPrograms, MistakesEndTheRunInEveryMode) {
     EXPECT_EQ(release.signal, 0) << c.mistake;
     EXPECT_EQ(release.err, std::string(c.message) + "\n") << c.mistake;
   }
+}
+
+// The README's example: headless, it draws its frames and saves the last.
+TEST(GraphicsPrograms, TheExampleSceneSavesItsLastFrame) {
+  Scratch s;
+  ProcessResult r = host("scene", s, "last.bmp");
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+  EXPECT_EQ(lines(r.out), (std::vector<std::string>{"stop", "info: Program has ended"}));
+  const std::string b = s.read("last.bmp");
+  ASSERT_EQ(b.size(), 54u + 640 * 3 * 480);
+  auto at = [&](int x, int y) {
+    size_t a = 54 + size_t(479 - y) * 640 * 3 + 3 * size_t(x);
+    return uint32_t(uint8_t(b[a + 2])) << 16 | uint32_t(uint8_t(b[a + 1])) << 8 | uint8_t(b[a]);
+  };
+  EXPECT_EQ(at(320, 300),
+            0x3964C3u);  // the sky at row 300: (20 + 300 / 8, 40 + 300 / 5, 120 + 300 / 4)
+  EXPECT_EQ(at(520, 90), 0xFFDC5Au);  // the sun
+  EXPECT_EQ(at(0, 400), 0x28641Eu);   // the ground tile's edge
 }

@@ -39,7 +39,8 @@ void qnmain(void) {
 
   int32_t m = fcreateimage(4, 2, 1);
   for (int32_t y = 0; y < 2; ++y)
-    for (int32_t x = 0; x < 4; ++x) fwritepixel(x, y, x * 0x3C0000 + y * 0x6400 + 7, fimagebuffer(m, 0));
+    for (int32_t x = 0; x < 4; ++x)
+      fwritepixel(x, y, x * 0x3C0000 + y * 0x6400 + 7, fimagebuffer(m, 0));
   fscaleimage(m, -1.0f, 1.0f);
   logHandle("mirrored handle ", m);
   fsaveimage(m, S("mirrored.bmp"), 0);
@@ -78,7 +79,8 @@ void qnmain(void) {
      origin, which stays as it was. */
   int32_t small = fcreateimage(32, 24, 1);
   for (int32_t y = 0; y < 24; ++y)
-    for (int32_t x = 0; x < 32; ++x) fwritepixel(x, y, x * 0x80000 + y * 0xA00 + 100, fimagebuffer(small, 0));
+    for (int32_t x = 0; x < 32; ++x)
+      fwritepixel(x, y, x * 0x80000 + y * 0xA00 + 100, fimagebuffer(small, 0));
   fsaveimage(small, S("small.bmp"), 0);
   fsetbuffer(back);
   forigin(7, 3);

@@ -28,8 +28,8 @@ TEST(SaveBMP, OneBlackPixelIsTheHeadersAndOnePaddedRow) {
   gxCanvas* c = g->createCanvas(1, 1, 0);
   ASSERT_TRUE(saveCanvasBMP(c, path("one.bmp")));
   const std::string b = readAll(path("one.bmp"));
-  const uint8_t expected[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0,
-                                0,   0,   1,  0, 0, 0, 1, 0, 24, 0};
+  const uint8_t expected[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
+                                0,   0,   0,  1, 0, 0, 0, 1, 0, 0, 0,  1, 0, 24, 0};
   EXPECT_EQ(b, std::string(reinterpret_cast<const char*>(expected), sizeof expected));
 }
 

@@ -207,8 +207,8 @@ TEST(GraphicsCommands, FastPixelsStayInsideTheLockedBuffer) {
     WritePixelFast(1, 1, 0xFF00FF00, b);  // not locked: nothing
     EXPECT_EQ(ReadPixel(1, 1, b), int32_t(0xFF000000));
     LockBuffer(b);
-    const int32_t outside[][2] = {{-1, 0}, {4, 0}, {0, 4}, {0, -1}, {INT32_MIN, 0},
-                                  {0, INT32_MAX}, {1 << 30, 1 << 30}};
+    const int32_t outside[][2] = {
+        {-1, 0}, {4, 0}, {0, 4}, {0, -1}, {INT32_MIN, 0}, {0, INT32_MAX}, {1 << 30, 1 << 30}};
     for (const auto& p : outside) {
       WritePixelFast(p[0], p[1], 0xFFFFFFFF, b);
       EXPECT_EQ(ReadPixelFast(p[0], p[1], b), 0);

@@ -28,10 +28,9 @@ TEST(GraphicsLink, ModesDrawingImagesAndTransformsInOrder) {
       "Flip%vwait=1", "%GraphicsWidth", "%GraphicsHeight", "%GraphicsDepth", "ShowPointer",
       "HidePointer",
       // Drawing and pixels.
-      "Origin%x%y", "Viewport%x%y%width%height", "Color%red%green%blue",
-      "ClsColor%red%green%blue", "GetColor%x%y", "%ColorRed", "%ColorGreen", "%ColorBlue", "Cls",
-      "Plot%x%y", "Line%x1%y1%x2%y2", "Rect%x%y%width%height%solid=1",
-      "Oval%x%y%width%height%solid=1",
+      "Origin%x%y", "Viewport%x%y%width%height", "Color%red%green%blue", "ClsColor%red%green%blue",
+      "GetColor%x%y", "%ColorRed", "%ColorGreen", "%ColorBlue", "Cls", "Plot%x%y",
+      "Line%x1%y1%x2%y2", "Rect%x%y%width%height%solid=1", "Oval%x%y%width%height%solid=1",
       "CopyRect%source_x%source_y%width%height%dest_x%dest_y%src_buffer=0%dest_buffer=0",
       "LockBuffer%buffer=0", "UnlockBuffer%buffer=0", "%ReadPixel%x%y%buffer=0",
       "WritePixel%x%y%argb%buffer=0", "%ReadPixelFast%x%y%buffer=0",

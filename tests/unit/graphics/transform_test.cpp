@@ -21,7 +21,8 @@ struct Transform : testing::Test {
   gxCanvas* numbered(int w, int h) {
     gxCanvas* c = g->createCanvas(w, h, 0);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) c->setPixel(x, y, 0xFF000000u | uint32_t(x + 1) << 8 | uint32_t(y + 1));
+      for (int x = 0; x < w; ++x)
+        c->setPixel(x, y, 0xFF000000u | uint32_t(x + 1) << 8 | uint32_t(y + 1));
     return c;
   }
   static void handleOf(gxCanvas* c, int32_t* x, int32_t* y) { c->getHandle(x, y); }
@@ -121,8 +122,8 @@ TEST_F(Transform, TheMaskColourTravels) {
 TEST_F(Transform, MatricesThatMakeNoCanvasGiveNull) {
   gxCanvas* src = numbered(4, 4);
   const float nan = std::nanf("");
-  const float cases[][4] = {{0, 0, 0, 1}, {0, 0, 0, 0}, {nan, 0, 0, 1}, {1e30f, 0, 0, 1},
-                            {1, 0, 0, -INFINITY}, {100000, 0, 0, 100000}};
+  const float cases[][4] = {{0, 0, 0, 1},     {0, 0, 0, 0},         {nan, 0, 0, 1},
+                            {1e30f, 0, 0, 1}, {1, 0, 0, -INFINITY}, {100000, 0, 0, 100000}};
   for (const auto& m : cases) EXPECT_EQ(tformCanvas(src, m, 0, 0), nullptr) << m[0] << " " << m[3];
   g->freeCanvas(src);
 }
