@@ -61,7 +61,7 @@ void freeAllImages() {
   }
 }
 
-void canvasGoing(gxCanvas* canvas) {
+void beforeFreeingCanvas(gxCanvas* canvas) {
   if (canvas && canvas == curr_buffer) makeCurrentBuffer(gx_graphics->getBackCanvas());
 }
 

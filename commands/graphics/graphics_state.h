@@ -62,10 +62,10 @@ void freeAllImages();
 // Frees one image and forgets it; the front buffer becomes current first
 // when the current buffer is one of its frames.
 void destroyImage(qnImage* image);
-// For canvases freed by other modules (texture frames): when the canvas is
-// the current buffer, the back buffer becomes current, so none is left
-// pointing at freed memory.
-void canvasGoing(gxCanvas* canvas);
+// Called by other modules before they free a canvas a program may draw on
+// (a texture's frame): when it is the current buffer, the back buffer
+// becomes current, so the current buffer never names freed memory.
+void beforeFreeingCanvas(gxCanvas* canvas);
 
 // The program's handle of a buffer, made on first hand-out.
 int32_t bufferHandle(gxCanvas* buffer);

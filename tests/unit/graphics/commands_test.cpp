@@ -128,10 +128,10 @@ TEST(GraphicsCommands, NoCurrentBufferOutlivesItsCanvas) {
 
     gxCanvas* texture = gx_graphics->createCanvas(16, 16, 0);
     SetBuffer(bufferHandle(texture));
-    canvasGoing(texture);
+    beforeFreeingCanvas(texture);
     gx_graphics->freeCanvas(texture);
     EXPECT_EQ(GraphicsBuffer(), BackBuffer());
-    canvasGoing(nullptr);
+    beforeFreeingCanvas(nullptr);
     EXPECT_EQ(GraphicsBuffer(), BackBuffer());
     reached_end = true;
   });
