@@ -1,3 +1,5 @@
+// The 2D graphics command module: modes and buffers, drawing, images, image
+// transforms, and (registered last) text, fonts, movies and the console.
 #pragma once
 #include "core/runtime/lifecycle.h"
 

@@ -87,9 +87,11 @@ void gxCanvas::line(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
 
   if (!format.hasRoutines() || !lock()) return;
   const uint32_t argb = color;
+  // Each pixel counts as a change; the count is raised once for them all.
+  int32_t written = 0;
   auto put = [&](int64_t x, int64_t y) {
     format.write(lockBits + size_t(y) * lockPitch + size_t(x) * format.bytesPerPixel, argb);
-    modified.fetch_add(1, std::memory_order_relaxed);
+    ++written;
   };
   if (x0 == x1 && y0 == y1) {
     put(x0, y0);
@@ -118,6 +120,7 @@ void gxCanvas::line(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
       }
     }
   }
+  modified.fetch_add(written, std::memory_order_relaxed);
   unlock();
 }
 

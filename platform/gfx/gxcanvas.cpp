@@ -160,8 +160,10 @@ void gxCanvas::copyPixelFast(int32_t x, int32_t y, gxCanvas* src, int32_t sx, in
   uint8_t* d = lockBits + size_t(y) * lockPitch + size_t(x) * format.bytesPerPixel;
   const uint8_t* s =
       src->lockBits + size_t(sy) * src->lockPitch + size_t(sx) * src->format.bytesPerPixel;
-  if (format.bytesPerPixel != src->format.bytesPerPixel) {
-    // Raw bytes of one depth are no pixel of another: convert.
+  const gxPixelFormat& f = src->format;
+  if (format.depth != f.depth || format.alphaMask != f.alphaMask || format.redMask != f.redMask ||
+      format.greenMask != f.greenMask || format.blueMask != f.blueMask) {
+    // Raw bytes of one format are no pixel of another: convert.
     if (format.hasRoutines() && src->format.hasRoutines()) format.write(d, src->format.read(s));
     return;
   }

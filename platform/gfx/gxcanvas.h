@@ -79,7 +79,8 @@ class gxCanvas {
   void setPixel(int32_t x, int32_t y, uint32_t argb);
   uint32_t getPixel(int32_t x, int32_t y);
   // Between two locked canvases, no origin, viewport or count; points
-  // outside either canvas copy nothing.
+  // outside either canvas copy nothing, and a pixel between formats that
+  // differ is converted rather than copied as raw bytes.
   void copyPixelFast(int32_t x, int32_t y, gxCanvas* source, int32_t sx, int32_t sy);
   void copyPixel(int32_t x, int32_t y, gxCanvas* source, int32_t sx, int32_t sy);
   // Records a change made to the pixels from outside (3D rendering, copies).

@@ -101,7 +101,19 @@ bool namesDDS(const std::string& name) {
 
 gxSurface* loadSurfaceStream(FILE* file, const std::string& name, uint32_t flags,
                              gxGraphics* graphics) {
-  if (namesDDS(name)) return loadDDSStream(file);
+  if (namesDDS(name)) {
+    gxSurface* blocks = loadDDSStream(file);
+    if (!blocks || (flags & CANVAS_TEXTURE)) return blocks;
+    // Only textures draw from compressed blocks; images and buffers are
+    // read and written pixel by pixel.
+    gxSurface* plain = createSurface(blocks->width(), blocks->height(), flags, graphics);
+    if (plain && !decompressSurface(blocks, plain)) {
+      plain->release();
+      plain = nullptr;
+    }
+    blocks->release();
+    return plain;
+  }
 
   FreeImage_Initialise(FALSE);
   FREE_IMAGE_FORMAT type = FreeImage_GetFileTypeFromHandle(&stream_io, file, 0);

@@ -30,8 +30,12 @@ void copySurface(gxSurface* dest, int32_t dx, int32_t dy, int32_t dw, int32_t dh
 // A compressed (DXT1, DXT3, DXT5) managed texture read from a DDS file, or null.
 gxSurface* loadDDS(const std::string& file, gxGraphics* graphics);
 gxSurface* loadDDSStream(FILE* file);
+// Decodes a DXT1, DXT3 or DXT5 surface into an RGB surface of the same size;
+// false when the formats or sizes do not fit or a lock fails.
+bool decompressSurface(gxSurface* compressed, gxSurface* dest);
 // An image file as a surface for the canvas flags, or null. Names ending in
-// ".dds" are read as DDS; everything else is decoded by FreeImage.
+// ".dds" are read as DDS (decoded into the flags' format unless a texture is
+// asked for); everything else is decoded by FreeImage.
 gxSurface* loadSurface(const std::string& name, uint32_t flags, gxGraphics* graphics);
 // The same from an open stream; the name decides DDS and guesses the type.
 gxSurface* loadSurfaceStream(FILE* file, const std::string& name, uint32_t flags,

@@ -35,6 +35,10 @@ bool takeEvent(SDL_Event& e) {
 
 bool startVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // Frames are composed in memory and copied to the window: SDL's plain
+  // window framebuffer serves. Left to choose, SDL would open a GL test
+  // context (a fifth of a second) to decide on a texture framebuffer.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   // No display: run headless rather than not at all.
   for (const char* driver : {"offscreen", "dummy"}) {

@@ -245,6 +245,26 @@ TEST_F(Canvas, CopyPixelKeepsCountsAndConverts) {
   c16->unlock();
   EXPECT_EQ(rawPixel(c16->getSurface(), 0, 0), gxPixelFormat(FORMAT_R5G6B5).fromARGB(0x123456));
   EXPECT_EQ(rawPixel(c16->getSurface(), 0, 1), 0u);
+
+  // Formats of the same depth differ as much: 5-6-5 into 4-4-4-4 and
+  // 8-8-8 into 8-8-8-8 convert too, alpha included.
+  const struct {
+    PixelFormatDesc from, to;
+    uint32_t argb;
+  } cases[] = {{FORMAT_R5G6B5, FORMAT_A4R4G4B4, 0xFFF0A050},
+               {FORMAT_A4R4G4B4, FORMAT_R5G6B5, 0x80F0A050},
+               {FORMAT_X8R8G8B8, FORMAT_A8R8G8B8, 0x00123456},
+               {FORMAT_A1R5G5B5, FORMAT_X1R5G5B5, 0x80F8A850}};
+  for (const auto& c : cases) {
+    auto gs = makeGraphics(c.from), gd = makeGraphics(c.to);
+    gxCanvas* src = gs->createCanvas(2, 2, 0);
+    gxCanvas* dst = gd->createCanvas(2, 2, 0);
+    src->setPixel(1, 1, c.argb);
+    dst->copyPixel(0, 0, src, 1, 1);
+    const gxPixelFormat to(c.to), from(c.from);
+    EXPECT_EQ(rawPixel(dst->getSurface(), 0, 0), to.fromARGB(from.toARGB(from.fromARGB(c.argb))))
+        << std::hex << c.argb;
+  }
 }
 
 TEST_F(Canvas, CubeFaces) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/canvas_flags.h"
 #include "platform/gfx/surface_utils.h"
 #include "tests/unit/gfx/gfx_fixture.h"
 
@@ -186,7 +187,7 @@ TEST(DDS, TakenOnlyForNamesEndingInLowerCaseDds) {
   DDSFile f;
   f.data = pattern(32, 0);
   std::vector<uint8_t> bytes = f.bytes();
-  gxSurface* dds = loadSurface(writeFile("a.dds", bytes), 0, g.get());
+  gxSurface* dds = loadSurface(writeFile("a.dds", bytes), CANVAS_TEXTURE, g.get());
   ASSERT_TRUE(dds);
   EXPECT_TRUE(dds->compressed());
   dds->release();
@@ -204,6 +205,99 @@ TEST(DDS, TakenOnlyForNamesEndingInLowerCaseDds) {
   gxSurface* back = loadSurface(path, 0, g.get());
   EXPECT_TRUE(back);
   if (back) back->release();
+}
+
+// Images and buffers are drawn and read pixel by pixel: a DDS file loaded for
+// anything but a texture is decoded into plain pixels, alpha included where
+// the format has it.
+TEST(DDS, DecodedForCanvasesThatAreNoTextures) {
+  auto le16 = [](std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+  };
+  // Colour block: two 5-6-5 colours, then index i % 4 for pixel i.
+  auto colours = [&](uint32_t c0, uint32_t c1) {
+    std::vector<uint8_t> b;
+    le16(b, c0);
+    le16(b, c1);
+    uint32_t indices = 0;
+    for (int i = 0; i < 16; ++i) indices |= uint32_t(i % 4) << (2 * i);
+    for (int k = 0; k < 4; ++k) b.push_back(uint8_t(indices >> (8 * k)));
+    return b;
+  };
+  auto join = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  std::vector<uint8_t> dxt3_alpha;  // pixel i has alpha i * 17
+  for (int k = 0; k < 8; ++k) dxt3_alpha.push_back(uint8_t(2 * k | (2 * k + 1) << 4));
+  auto dxt5_alpha = [](uint8_t a0, uint8_t a1) {  // pixel i takes alpha index i % 8
+    std::vector<uint8_t> b = {a0, a1};
+    uint64_t bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= uint64_t(i % 8) << (3 * i);
+    for (int k = 0; k < 6; ++k) b.push_back(uint8_t(bits >> (8 * k)));
+    return b;
+  };
+  const uint32_t red = 0xF800, blue = 0x001F;
+  struct Case {
+    const char* what;
+    uint32_t four_cc;
+    std::vector<uint8_t> block;
+    uint32_t expect[8];  // pixels 0 to 7 of the first row pair
+  };
+  const Case cases[] = {
+      {"DXT1 four colours",
+       FOURCC_DXT1,
+       colours(red, blue),
+       {0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA, 0xFFFF0000, 0xFF0000FF, 0xFFAA0055,
+        0xFF5500AA}},
+      {"DXT1 three colours and clear",
+       FOURCC_DXT1,
+       colours(blue, red),
+       {0xFF0000FF, 0xFFFF0000, 0xFF7F007F, 0x00000000, 0xFF0000FF, 0xFFFF0000, 0xFF7F007F,
+        0x00000000}},
+      {"DXT3",
+       FOURCC_DXT3,
+       join(dxt3_alpha, colours(0xFFFF, 0xFFFF)),
+       {0x00FFFFFF, 0x11FFFFFF, 0x22FFFFFF, 0x33FFFFFF, 0x44FFFFFF, 0x55FFFFFF, 0x66FFFFFF,
+        0x77FFFFFF}},
+      {"DXT5 eight alphas",
+       FOURCC_DXT5,
+       join(dxt5_alpha(255, 0), colours(0xFFFF, 0xFFFF)),
+       {0xFFFFFFFF, 0x00FFFFFF, 0xDAFFFFFF, 0xB6FFFFFF, 0x91FFFFFF, 0x6DFFFFFF, 0x48FFFFFF,
+        0x24FFFFFF}},
+      {"DXT5 six alphas",
+       FOURCC_DXT5,
+       join(dxt5_alpha(0, 255), colours(0xFFFF, 0xFFFF)),
+       {0x00FFFFFF, 0xFFFFFFFF, 0x33FFFFFF, 0x66FFFFFF, 0x99FFFFFF, 0xCCFFFFFF, 0x00FFFFFF,
+        0xFFFFFFFF}},
+  };
+  auto g = makeGraphics(FORMAT_X8R8G8B8);
+  for (const Case& c : cases) {
+    DDSFile f;
+    f.four_cc = c.four_cc;
+    f.width = f.height = 4;
+    f.data = c.block;
+    gxSurface* s = loadSurface(writeFile("decode.dds", f.bytes()), CANVAS_HIGHCOLOR, g.get());
+    ASSERT_TRUE(s) << c.what;
+    EXPECT_FALSE(s->compressed());
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(rawPixel(s, i % 4, i / 4), c.expect[i]) << c.what << " pixel " << i;
+    s->release();
+  }
+  // A size that is no multiple of 4 fills only its own pixels; without
+  // alpha in the format the clear pixels are plain black.
+  DDSFile f;
+  f.width = 5;
+  f.height = 3;
+  f.data = join(colours(blue, red), colours(blue, red));
+  gxSurface* s = loadSurface(writeFile("odd.dds", f.bytes()), 0, g.get());
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->width(), 5);
+  EXPECT_EQ(s->height(), 3);
+  EXPECT_EQ(rawPixel(s, 3, 0), 0u);
+  EXPECT_EQ(rawPixel(s, 4, 2), rawPixel(s, 0, 2));
+  s->release();
 }
 
 }  // namespace

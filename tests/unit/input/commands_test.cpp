@@ -247,11 +247,13 @@ TEST_F(InputCommands, MoveMouseAndTheSpeeds) {
     EXPECT_EQ(MouseY(), 50);
     EXPECT_EQ(MouseXSpeed(), 0);
     EXPECT_EQ(MouseYSpeed(), 0);
-    MoveMouse(-5, 700);  // not clamped: there are no graphics to clamp to
-    EXPECT_EQ(MouseX(), -5);
-    EXPECT_EQ(MouseY(), 700);
-    EXPECT_EQ(MouseXSpeed(), 0);
-    EXPECT_EQ(MouseYSpeed(), 0);
+    // The cursor stops at the edge of the 400 x 300 window the run starts
+    // with; the speeds count from the position asked for.
+    MoveMouse(-5, 700);
+    EXPECT_EQ(MouseX(), 0);
+    EXPECT_EQ(MouseY(), 299);
+    EXPECT_EQ(MouseXSpeed(), 5);
+    EXPECT_EQ(MouseYSpeed(), -401);
     reached_end = true;
   });
   EXPECT_TRUE(reached_end);
