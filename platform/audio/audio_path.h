@@ -3,5 +3,5 @@
 #pragma once
 #include <string>
 
-// Through the path resolver; "" when the name finds no file.
+// Through the path resolver; "" when the name finds no regular file.
 std::string audioFilePath(const std::string& name);
