@@ -9,27 +9,11 @@
 #include <iterator>
 
 #include "tests/programs/graphics/picture.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/subprocess.h"
 
 namespace {
 
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    std::string pattern = testing::TempDir() + "/qngfxXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    dir = std::filesystem::canonical(mkdtemp(name.data()));
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-};
 
 ProcessResult host(const std::string& program, const Scratch& s, const std::string& arg = "") {
   std::vector<std::string> argv = {binPath("qnhost"), programPath(program)};

@@ -7,24 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/scratch_dir.h"
 #include "tests/support/subprocess.h"
 
 namespace {
 
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    std::string pattern = testing::TempDir() + "/qnprogXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    dir = std::filesystem::canonical(mkdtemp(name.data()));
-  }
-  ~Scratch() { std::filesystem::remove_all(dir); }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-};
 
 ProcessResult host(const std::string& program, const std::string& dir,
                    const std::vector<std::string>& args = {}) {
