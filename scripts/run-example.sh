@@ -6,12 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQN_TESTS=OFF -DQN_BENCH=OFF
-cmake --build build --target qnhost program_scene program_hello
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --target program_scene program_hello
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy EGL_PLATFORM=surfaceless
-  ./build/bin/qnhost build/programs/scene build/scene_last_frame.bmp
+  ./build/programs/scene build/scene_last_frame.bmp
   echo "Saved the last frame as build/scene_last_frame.bmp"
 else
-  ./build/bin/qnhost build/programs/scene
+  ./build/programs/scene
 fi

@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export EGL_PLATFORM="${EGL_PLATFORM:-surfaceless}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQN_TESTS=ON -DQN_BENCH=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
