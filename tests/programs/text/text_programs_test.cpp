@@ -144,7 +144,8 @@ TEST(TextPrograms, PrintWriteAndTheScrollPastTheBottomLine) {
   f.stamp(p, font, "A", 0, 0, YELLOW);
   f.stamp(p, font, "B", f.width("A"), 0, YELLOW);
   f.stamp(p, font, "C", f.width("AB"), 0, YELLOW);
-  for (int n = 3; n <= 25; ++n) f.stamp(p, font, "Line " + std::to_string(n), 0, (n - 1) * 12, YELLOW);
+  for (int n = 3; n <= 25; ++n)
+    f.stamp(p, font, "Line " + std::to_string(n), 0, (n - 1) * 12, YELLOW);
   scroll(p, 12, BG);
   f.stamp(p, font, "Scrolled", 0, 288, GREEN);
   scroll(p, 12, BG);
@@ -286,16 +287,12 @@ TEST(TextPrograms, WrongFontAndMovieHandlesEndTheRun) {
   struct Case {
     const char* mistake;
     const char* message;
-  } cases[] = {{"setfont_unknown", "Font does not exist"},
-               {"setfont_zero", "Font does not exist"},
-               {"setfont_freed", "Font does not exist"},
-               {"freefont_twice", "Font does not exist"},
-               {"setfont_image", "Font does not exist"},
-               {"font_of_old_mode", "Font does not exist"},
-               {"drawmovie_unknown", "Movie does not exist"},
-               {"moviewidth_font", "Movie does not exist"},
-               {"movie_closed", "Movie does not exist"},
-               {"closemovie_zero", "Movie does not exist"}};
+  } cases[] = {
+      {"setfont_unknown", "Font does not exist"},    {"setfont_zero", "Font does not exist"},
+      {"setfont_freed", "Font does not exist"},      {"freefont_twice", "Font does not exist"},
+      {"setfont_image", "Font does not exist"},      {"font_of_old_mode", "Font does not exist"},
+      {"drawmovie_unknown", "Movie does not exist"}, {"moviewidth_font", "Movie does not exist"},
+      {"movie_closed", "Movie does not exist"},      {"closemovie_zero", "Movie does not exist"}};
   for (const Case& c : cases) {
     ProcessResult debug = host("text_errors", s, c.mistake);
     EXPECT_EQ(debug.exitCode, 0) << c.mistake << debug.err;

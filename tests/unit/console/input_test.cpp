@@ -40,8 +40,8 @@ using S = SDL_Scancode;
 constexpr S A = SDL_SCANCODE_A, B = SDL_SCANCODE_B, C = SDL_SCANCODE_C, Q = SDL_SCANCODE_Q,
             X = SDL_SCANCODE_X, Z = SDL_SCANCODE_Z, LEFT = SDL_SCANCODE_LEFT,
             RIGHT = SDL_SCANCODE_RIGHT, HOME = SDL_SCANCODE_HOME, END = SDL_SCANCODE_END,
-            DEL = SDL_SCANCODE_DELETE, BACK = SDL_SCANCODE_BACKSPACE,
-            ESC = SDL_SCANCODE_ESCAPE, ENTER = SDL_SCANCODE_RETURN;
+            DEL = SDL_SCANCODE_DELETE, BACK = SDL_SCANCODE_BACKSPACE, ESC = SDL_SCANCODE_ESCAPE,
+            ENTER = SDL_SCANCODE_RETURN;
 
 const EditCase edit_cases[] = {
     {"typing", {A, B, C, ENTER}, "abc"},
@@ -131,12 +131,12 @@ TEST_F(ConsoleTest, AHeldKeyRepeatsAfter280msThenEvery40ms) {
   }
 }
 
-// Ink of the caret's colour (white: the clear colour is black, the text
-// yellow) in the first column and one past the last column of the caret's
-// line that hold any.
+// The columns of the first line that hold pixels of the caret's colour
+// (white: the clear colour is black, the text yellow): the first, one past
+// the last, and whether every pixel between is white.
 struct CaretSpan {
   int32_t first = -1, end = -1;
-  bool solid = true;  // every pixel between is white
+  bool solid = true;
 };
 
 CaretSpan caretSpan() {
@@ -163,7 +163,9 @@ TEST_F(ConsoleTest, TheCaretBlinksEvery320ms) {
   RecordingDebugger d = run([] {
     dropEvents();
     Color(255, 255, 0);
-    ScriptClock::beforeSleep = [](uint32_t t) { seen.push_back({t - ScriptClock::start, caretSpan()}); };
+    ScriptClock::beforeSleep = [](uint32_t t) {
+      seen.push_back({t - ScriptClock::start, caretSpan()});
+    };
     ScriptClock::at(1400, [] { pushTap(ENTER); });
     EXPECT_EQ(take(Input(str("? "))), "");
     EXPECT_EQ(caretSpan().first, -1);  // the finished line has no caret
@@ -198,7 +200,9 @@ TEST_F(ConsoleTest, TheCaretCoversTheCharacterAtItsPosition) {
     SetFont(font);
     Color(255, 255, 0);
     for (S s : {SDL_SCANCODE_I, SDL_SCANCODE_M, LEFT}) pushTap(s);
-    ScriptClock::beforeSleep = [](uint32_t t) { seen.push_back({t - ScriptClock::start, caretSpan()}); };
+    ScriptClock::beforeSleep = [](uint32_t t) {
+      seen.push_back({t - ScriptClock::start, caretSpan()});
+    };
     ScriptClock::at(100, [] { pushTap(HOME); });
     ScriptClock::at(200, [] { pushTap(ENTER); });
     EXPECT_EQ(take(Input(str(""))), "im");
