@@ -1,11 +1,16 @@
 // Text: an 80-character line in the default font drawn onto an 800 x 600
-// back buffer at 16 and 32 bits, lines per second; and rasterising the
-// default font, as every opening of graphics does. Argument: depth.
+// back buffer at 16 and 32 bits, lines per second, by the font layer and
+// through the Text command as a program calls it (its string made and
+// released each time); and rasterising the default font, as every opening
+// of graphics does. Argument: depth.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "commands/graphics/graphics_state.h"
+#include "commands/graphics/text_commands.h"
+#include "core/lang/qnstr.h"
 #include "platform/gfx/gxcanvas.h"
 #include "platform/gfx/gxfont.h"
 #include "platform/gfx/gxgraphics.h"
@@ -44,6 +49,26 @@ void BM_TextLine(benchmark::State& state) {
   state.SetLabel("lines");
 }
 BENCHMARK(BM_TextLine)->Arg(16)->Arg(32);
+
+void BM_TextCommand(benchmark::State& state) {
+  auto g = graphicsOf(int(state.range(0)));
+  gx_graphics = g.get();
+  curr_color = 0xFFE080;
+  curr_font = g->getDefaultFont();
+  makeCurrentBuffer(g->getBackCanvas());
+  int32_t y = 0;
+  for (auto _ : state) {
+    Text(0, y, new qnStr(kLine), 0, 0);
+    y = (y + 12) % 588;
+  }
+  benchmark::DoNotOptimize(curr_buffer->getPixel(0, 0));
+  curr_buffer = nullptr;
+  curr_font = nullptr;
+  gx_graphics = nullptr;
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("lines");
+}
+BENCHMARK(BM_TextCommand)->Arg(16)->Arg(32);
 
 void BM_LoadDefaultFont(benchmark::State& state) {
   auto g = graphicsOf(int(state.range(0)));

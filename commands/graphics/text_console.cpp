@@ -1,5 +1,10 @@
+#include "commands/graphics/console_commands.h"
 #include "commands/graphics/graphics_state.h"
+#include "commands/graphics/movie_commands.h"
+#include "commands/graphics/text_commands.h"
 
-// Text, fonts, movies and the console come with the font and movie players;
-// until then there is nothing to register.
-void text_console_link(LinkCallback) {}
+void text_console_link(LinkCallback link) {
+  link_text_commands(link);
+  link_movie_commands(link);
+  link_console_commands(link);
+}

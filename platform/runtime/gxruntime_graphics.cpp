@@ -39,8 +39,10 @@ std::atomic<int32_t> last_painted{0};
 
 // The check that repaints a window whose front buffer was drawn on directly,
 // within 100 ms: a thread that posts a paint event when the count changed.
-// It runs only while windowed graphics are open (stopped before they close),
-// and reads nothing but the front canvas's atomic count.
+// Full screen needs it too: its front buffer is a surface in memory, shown
+// only by painting, so console text drawn there must reach the screen
+// without a flip. It runs only while graphics are open (stopped before they
+// close), and reads nothing but the front canvas's atomic count.
 class RepaintCheck {
  public:
   void start(gxCanvas* front) {
@@ -257,6 +259,8 @@ gxGraphics* gxRuntime::openGraphics(int32_t width, int32_t height, int32_t depth
     graphics = openExclusive(width, height, depth, is3d);
     if (graphics) {
       gfx_mode = GFX_FULLSCREEN;
+      last_painted.store(0);
+      repaint_check.start(graphics->getFrontCanvas());
       SDL_WarpMouseInWindow(window, 0, 0);
       if (input) {
         if (useDirectInput) useDirectInput = input->acquire();

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::pair<std::string, void*>> entries;
 void record(const char* name, void* address) { entries.push_back({name, address}); }
 
-TEST(GraphicsLink, ModesDrawingImagesAndTransformsInOrder) {
+TEST(GraphicsLink, AllCommandsInOrder) {
   entries.clear();
   graphics_link(record);
   const char* expected[] = {
@@ -55,7 +55,14 @@ TEST(GraphicsLink, ModesDrawingImagesAndTransformsInOrder) {
       // Transforms.
       "TFormImage%image#a#b#c#d", "ScaleImage%image#xscale#yscale",
       "ResizeImage%image#width#height", "RotateImage%image#angle", "TFormFilter%enable",
-      "%SaveImage%image$bmpfile%frame=0"};
+      "%SaveImage%image$bmpfile%frame=0",
+      // Text and fonts, movies, the console.
+      "Text%x%y$text%centre_x=0%centre_y=0",
+      "%LoadFont$fontname%height=12%bold=0%italic=0%underline=0", "SetFont%font",
+      "FreeFont%font", "%FontWidth", "%FontHeight", "%StringWidth$string",
+      "%StringHeight$string", "%OpenMovie$file", "%DrawMovie%movie%x=0%y=0%w=-1%h=-1",
+      "%MovieWidth%movie", "%MovieHeight%movie", "%MoviePlaying%movie", "CloseMovie%movie",
+      "Write$string", "Print$string=\"\"", "$Input$prompt=\"\"", "Locate%x%y"};
   ASSERT_EQ(entries.size(), std::size(expected));
   std::set<void*> handlers;
   for (size_t i = 0; i < entries.size(); ++i) {
