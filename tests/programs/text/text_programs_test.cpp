@@ -198,10 +198,10 @@ const std::vector<uint32_t> movie_left = {RED, GREEN, BLUE, WHITE, YELLOW, 0xFF0
 const std::vector<uint32_t> movie_right = {BLUE, BLACK, YELLOW, RED, GREEN, WHITE};
 
 void writeColours(const Scratch& s) {
-  MovieSpec spec;  // 64 x 48, six frames at 10 per second
-  spec.left = movie_left;
-  spec.right = movie_right;
-  ASSERT_TRUE(writeMovie(s.path("colours.avi"), spec));
+  MovieRecipe recipe;  // 64 x 48, six frames at 10 per second
+  recipe.left = movie_left;
+  recipe.right = movie_right;
+  ASSERT_TRUE(writeMovie(s.path("colours.avi"), recipe));
 }
 
 int frameOf(uint32_t left) {

@@ -96,10 +96,10 @@ struct MovieCommands : ConsoleTest {
     ConsoleTest::SetUp();
     dir = testing::TempDir() + "qn_movie_commands_" + std::to_string(getpid()) + "/";
     std::filesystem::create_directories(dir);
-    MovieSpec spec;  // four frames at 10 per second: 0, 100, 200 and 300 ms
-    spec.left = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-    spec.right = {0x0000FF, 0x000000, 0xFFFF00, 0xFF0000};
-    ASSERT_TRUE(writeMovie(dir + "colours.avi", spec));
+    MovieRecipe recipe;  // four frames at 10 per second: 0, 100, 200 and 300 ms
+    recipe.left = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    recipe.right = {0x0000FF, 0x000000, 0xFFFF00, 0xFF0000};
+    ASSERT_TRUE(writeMovie(dir + "colours.avi", recipe));
   }
   void TearDown() override {
     std::filesystem::remove_all(dir);

@@ -40,8 +40,8 @@ class Movies : public testing::Test {
     TestClock::install();
     dir = testing::TempDir() + "qn_movies_" + std::to_string(getpid()) + "/";
     std::filesystem::create_directories(dir);
-    spec.left = {RED, GREEN, BLUE, WHITE};
-    spec.right = {BLUE, BLACK, YELLOW, RED};
+    recipe.left = {RED, GREEN, BLUE, WHITE};
+    recipe.right = {BLUE, BLACK, YELLOW, RED};
   }
   void TearDown() override {
     g.reset();
@@ -50,7 +50,7 @@ class Movies : public testing::Test {
   }
   std::string make(const std::string& name) {
     std::string path = dir + name;
-    EXPECT_TRUE(writeMovie(path, spec));
+    EXPECT_TRUE(writeMovie(path, recipe));
     return path;
   }
   void writeBytes(const std::string& name, const std::string& bytes) {
@@ -58,7 +58,7 @@ class Movies : public testing::Test {
   }
 
   std::string dir;
-  MovieSpec spec;  // four frames at 10 per second: 0, 100, 200 and 300 ms
+  MovieRecipe recipe;  // four frames at 10 per second: 0, 100, 200 and 300 ms
   std::unique_ptr<gxGraphics> g = makeGraphics(FORMAT_X8R8G8B8, 320, 240);
 };
 
@@ -184,9 +184,9 @@ struct RecordingSound : gxMovieSound {
 };
 
 TEST_F(Movies, SoundIsResampledToStereoAt44100AndPushedAlong) {
-  spec.soundRate = 22050;
-  spec.left.assign(10, GREEN);  // a second of movie
-  spec.right.assign(10, GREEN);
+  recipe.soundRate = 22050;
+  recipe.left.assign(10, GREEN);  // a second of movie
+  recipe.right.assign(10, GREEN);
   std::string path = make("sound.avi");
   std::vector<int16_t> pcm;
   int finished = 0;
@@ -217,9 +217,9 @@ TEST_F(Movies, SoundIsResampledToStereoAt44100AndPushedAlong) {
 
 // The movie's sound through the mixer's PCM channel, mixed offline.
 TEST_F(Movies, SoundPlaysOnTheMixer) {
-  spec.soundRate = 22050;
-  spec.left.assign(10, GREEN);
-  spec.right.assign(10, GREEN);
+  recipe.soundRate = 22050;
+  recipe.left.assign(10, GREEN);
+  recipe.right.assign(10, GREEN);
   std::string path = make("mixed.avi");
   std::unique_ptr<gxAudio> audio(gxAudio::openOffline(nullptr, 8));
   ASSERT_TRUE(audio);
@@ -251,10 +251,10 @@ TEST_F(Movies, SoundPlaysOnTheMixer) {
 }
 
 TEST_F(Movies, AnOutputThatTakesNothingHoldsUpNeitherPictureNorEnd) {
-  spec.soundRate = 44100;
-  spec.soundChannels = 2;
-  spec.left.assign(50, BLUE);  // five seconds
-  spec.right.assign(50, RED);
+  recipe.soundRate = 44100;
+  recipe.soundChannels = 2;
+  recipe.left.assign(50, BLUE);  // five seconds
+  recipe.right.assign(50, RED);
   std::string path = make("stalled.avi");
   std::vector<int16_t> pcm;
   int finished = 0;
@@ -270,7 +270,7 @@ TEST_F(Movies, AnOutputThatTakesNothingHoldsUpNeitherPictureNorEnd) {
 }
 
 TEST_F(Movies, WithoutAnOutputTheSoundIsSkipped) {
-  spec.soundRate = 22050;
+  recipe.soundRate = 22050;
   gxMovie* m = g->openMovie(make("quiet.avi"));
   ASSERT_TRUE(m);
   TestClock::now += 200;
@@ -279,11 +279,11 @@ TEST_F(Movies, WithoutAnOutputTheSoundIsSkipped) {
 }
 
 TEST_F(Movies, MalformedFilesAreRefused) {
-  spec.left.assign(30, GREEN);
-  spec.right.assign(30, RED);
-  spec.container = "mpegts";
+  recipe.left.assign(30, GREEN);
+  recipe.right.assign(30, RED);
+  recipe.container = "mpegts";
   std::string long_one = make("long.ts");
-  spec.container = "avi";
+  recipe.container = "avi";
   std::ifstream long_in(long_one, std::ios::binary);
   std::string half((std::istreambuf_iterator<char>(long_in)), std::istreambuf_iterator<char>());
   half.resize(half.size() / 2);

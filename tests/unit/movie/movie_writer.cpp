@@ -47,18 +47,18 @@ bool fail(const char* what) {
 
 }  // namespace
 
-bool writeMovie(const std::string& path, const MovieSpec& spec) {
+bool writeMovie(const std::string& path, const MovieRecipe& recipe) {
   Writer w;
-  if (avformat_alloc_output_context2(&w.out, nullptr, spec.container, path.c_str()) < 0)
+  if (avformat_alloc_output_context2(&w.out, nullptr, recipe.container, path.c_str()) < 0)
     return fail("no such container");
-  const AVCodec* vc = avcodec_find_encoder_by_name(spec.codec);
+  const AVCodec* vc = avcodec_find_encoder_by_name(recipe.codec);
   if (!vc) return fail("no such encoder");
   w.videoStream = avformat_new_stream(w.out, nullptr);
   w.video = avcodec_alloc_context3(vc);
-  w.video->width = spec.width;
-  w.video->height = spec.height;
-  w.video->time_base = AVRational{1, spec.fps};
-  w.video->framerate = AVRational{spec.fps, 1};
+  w.video->width = recipe.width;
+  w.video->height = recipe.height;
+  w.video->time_base = AVRational{1, recipe.fps};
+  w.video->framerate = AVRational{recipe.fps, 1};
   w.video->pix_fmt = AV_PIX_FMT_YUV420P;
   w.video->gop_size = 3;
   w.video->flags |= AV_CODEC_FLAG_QSCALE;
@@ -68,14 +68,14 @@ bool writeMovie(const std::string& path, const MovieSpec& spec) {
   avcodec_parameters_from_context(w.videoStream->codecpar, w.video);
   w.videoStream->time_base = w.video->time_base;
 
-  if (spec.soundRate > 0) {
+  if (recipe.soundRate > 0) {
     const AVCodec* ac = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
     w.audioStream = avformat_new_stream(w.out, nullptr);
     w.audio = avcodec_alloc_context3(ac);
     w.audio->sample_fmt = AV_SAMPLE_FMT_S16;
-    w.audio->sample_rate = spec.soundRate;
-    av_channel_layout_default(&w.audio->ch_layout, spec.soundChannels);
-    w.audio->time_base = AVRational{1, spec.soundRate};
+    w.audio->sample_rate = recipe.soundRate;
+    av_channel_layout_default(&w.audio->ch_layout, recipe.soundChannels);
+    w.audio->time_base = AVRational{1, recipe.soundRate};
     if (avcodec_open2(w.audio, ac, nullptr) < 0) return fail("audio encoder refused");
     avcodec_parameters_from_context(w.audioStream->codecpar, w.audio);
     w.audioStream->time_base = w.audio->time_base;
@@ -85,44 +85,44 @@ bool writeMovie(const std::string& path, const MovieSpec& spec) {
   if (avformat_write_header(w.out, nullptr) < 0) return fail("header refused");
 
   SwsContext* sws =
-      sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
+      sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_BGRA, recipe.width, recipe.height,
                      AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-  std::vector<uint32_t> rgb(size_t(spec.width) * size_t(spec.height));
+  std::vector<uint32_t> rgb(size_t(recipe.width) * size_t(recipe.height));
   AVFrame* picture = av_frame_alloc();
   AVFrame* sound = av_frame_alloc();
   int64_t sample = 0;
   bool ok = true;
-  for (size_t i = 0; i < spec.left.size() && ok; ++i) {
+  for (size_t i = 0; i < recipe.left.size() && ok; ++i) {
     if (w.audio) {
       // The sound of this frame's time, written ahead of it.
-      int count = spec.soundRate / spec.fps;
+      int count = recipe.soundRate / recipe.fps;
       av_frame_unref(sound);
       sound->format = AV_SAMPLE_FMT_S16;
-      sound->sample_rate = spec.soundRate;
+      sound->sample_rate = recipe.soundRate;
       av_channel_layout_copy(&sound->ch_layout, &w.audio->ch_layout);
       sound->nb_samples = count;
       av_frame_get_buffer(sound, 0);
       auto* pcm = reinterpret_cast<int16_t*>(sound->data[0]);
       for (int k = 0; k < count; ++k, ++sample) {
-        int16_t v = (sample % spec.squarePeriod) < spec.squarePeriod / 2 ? spec.amplitude
-                                                                         : int16_t(-spec.amplitude);
-        for (int c = 0; c < spec.soundChannels; ++c) pcm[k * spec.soundChannels + c] = v;
+        int16_t v = (sample % recipe.squarePeriod) < recipe.squarePeriod / 2 ? recipe.amplitude
+                                                                         : int16_t(-recipe.amplitude);
+        for (int c = 0; c < recipe.soundChannels; ++c) pcm[k * recipe.soundChannels + c] = v;
       }
       sound->pts = sample - count;
       ok = w.encode(w.audio, w.audioStream, sound);
     }
-    for (int y = 0; y < spec.height; ++y)
-      for (int x = 0; x < spec.width; ++x)
-        rgb[size_t(y) * spec.width + x] =
-            0xFF000000u | (x < spec.width / 2 ? spec.left[i] : spec.right[i]);
+    for (int y = 0; y < recipe.height; ++y)
+      for (int x = 0; x < recipe.width; ++x)
+        rgb[size_t(y) * recipe.width + x] =
+            0xFF000000u | (x < recipe.width / 2 ? recipe.left[i] : recipe.right[i]);
     av_frame_unref(picture);
     picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = spec.width;
-    picture->height = spec.height;
+    picture->width = recipe.width;
+    picture->height = recipe.height;
     av_frame_get_buffer(picture, 0);
     const uint8_t* src[1] = {reinterpret_cast<const uint8_t*>(rgb.data())};
-    int stride[1] = {spec.width * 4};
-    sws_scale(sws, src, stride, 0, spec.height, picture->data, picture->linesize);
+    int stride[1] = {recipe.width * 4};
+    sws_scale(sws, src, stride, 0, recipe.height, picture->data, picture->linesize);
     picture->pts = int64_t(i);
     ok = ok && w.encode(w.video, w.videoStream, picture);
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct MovieSpec {
+struct MovieRecipe {
   int width = 64, height = 48;
   int fps = 10;
   std::vector<uint32_t> left, right;  // RGB of each frame's two halves
@@ -19,4 +19,4 @@ struct MovieSpec {
 };
 
 // False when FFmpeg cannot write it (the reason goes to stderr).
-bool writeMovie(const std::string& path, const MovieSpec& spec);
+bool writeMovie(const std::string& path, const MovieRecipe& recipe);
