@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tests/support/program_checks.h"
 #include "tests/support/subprocess.h"
 
 namespace {
@@ -101,16 +102,5 @@ TEST(BasicProgram, ErrorsEndTheRunWithTheirMessages) {
       {"nullobj", "Object does not exist"},
       {"hugedim", "Out of memory"},
   };
-  for (const auto& c : cases) {
-    ProcessResult host = runProcess({binPath("qnhost"), programPath("values"), c.cause});
-    EXPECT_EQ(host.exitCode, 0) << c.cause;
-    std::vector<std::string> out = lines(host.out);
-    EXPECT_EQ(std::count(out.begin(), out.end(), std::string("error: ") + c.message), 1)
-        << c.cause << "\n" << host.out;
-    EXPECT_EQ(host.out.find("no error"), std::string::npos) << c.cause;
-
-    ProcessResult release = runProcess({programPath("values"), c.cause});
-    EXPECT_EQ(release.exitCode, 0) << c.cause;
-    EXPECT_EQ(release.err, std::string(c.message) + "\n") << c.cause;
-  }
+  for (const auto& c : cases) expectEndsWithError("values", c.cause, c.message, "", "log: no error");
 }

@@ -10,6 +10,7 @@
 
 #include "tests/programs/graphics/picture.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/program_checks.h"
 #include "tests/support/subprocess.h"
 
 namespace {
@@ -322,21 +323,7 @@ TEST(GraphicsPrograms, MistakesEndTheRunInEveryMode) {
   Scratch s;
   Picture strip(100, 64, WHITE);
   s.write("strip.bmp", bmpFile(strip));
-  for (const auto& c : cases) {
-    ProcessResult debug = host("gfx_errors", s, c.mistake);
-    EXPECT_EQ(debug.exitCode, 0) << c.mistake << debug.err;
-    std::vector<std::string> out = lines(debug.out);
-    EXPECT_NE(std::find(out.begin(), out.end(), std::string("error: ") + c.message), out.end())
-        << c.mistake << "\n"
-        << debug.out;
-    EXPECT_EQ(std::find(out.begin(), out.end(), "log: not reached"), out.end()) << c.mistake;
-
-    ProcessResult release =
-        runProcess({programPath("gfx_errors"), c.mistake}, {}, 20000, s.dir.string());
-    EXPECT_EQ(release.exitCode, 0) << c.mistake;
-    EXPECT_EQ(release.signal, 0) << c.mistake;
-    EXPECT_EQ(release.err, std::string(c.message) + "\n") << c.mistake;
-  }
+  for (const auto& c : cases) expectEndsWithError("gfx_errors", c.mistake, c.message, s.dir.string());
 }
 
 // The README's example: headless, it draws its frames and saves the last.

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tests/support/scratch_dir.h"
+#include "tests/support/program_checks.h"
 #include "tests/support/subprocess.h"
 
 namespace {
@@ -28,10 +29,6 @@ std::vector<std::string> logs(const std::string& out) {
   return v;
 }
 
-bool hasLine(const std::string& out, const std::string& line) {
-  std::vector<std::string> all = lines(out);
-  return std::find(all.begin(), all.end(), line) != all.end();
-}
 
 int32_t freeTcpPort() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -98,18 +95,7 @@ TEST(StreamPrograms, MisusedHandlesEndTheRunInEveryMode) {
       {"no_dir", "Directory does not exist"},
   };
   Scratch scratch;
-  for (const auto& c : cases) {
-    ProcessResult debug = host("stream_errors", scratch.dir.string(), {c.misuse});
-    EXPECT_EQ(debug.exitCode, 0) << c.misuse << debug.err;
-    EXPECT_TRUE(hasLine(debug.out, std::string("error: ") + c.message)) << c.misuse << "\n" << debug.out;
-    EXPECT_FALSE(hasLine(debug.out, "log: not reached")) << c.misuse;
-
-    ProcessResult release = runProcess({programPath("stream_errors"), c.misuse}, {}, 20000,
-                                       scratch.dir.string());
-    EXPECT_EQ(release.exitCode, 0) << c.misuse;
-    EXPECT_EQ(release.signal, 0) << c.misuse;
-    EXPECT_EQ(release.err, std::string(c.message) + "\n") << c.misuse;
-  }
+  for (const auto& c : cases) expectEndsWithError("stream_errors", c.misuse, c.message, scratch.dir.string());
 }
 
 TEST(StreamPrograms, BanksAndALibraryCall) {

@@ -13,6 +13,7 @@
 
 #include "platform/gfx/gxfont.h"
 #include "tests/programs/graphics/picture.h"
+#include "tests/support/program_checks.h"
 #include "tests/support/subprocess.h"
 #include "tests/unit/gfx/gfx_fixture.h"
 #include "tests/unit/movie/movie_writer.h"
@@ -293,19 +294,5 @@ TEST(TextPrograms, WrongFontAndMovieHandlesEndTheRun) {
       {"setfont_image", "Font does not exist"},      {"font_of_old_mode", "Font does not exist"},
       {"drawmovie_unknown", "Movie does not exist"}, {"moviewidth_font", "Movie does not exist"},
       {"movie_closed", "Movie does not exist"},      {"closemovie_zero", "Movie does not exist"}};
-  for (const Case& c : cases) {
-    ProcessResult debug = host("text_errors", s, c.mistake);
-    EXPECT_EQ(debug.exitCode, 0) << c.mistake << debug.err;
-    std::vector<std::string> out = lines(debug.out);
-    EXPECT_NE(std::find(out.begin(), out.end(), std::string("error: ") + c.message), out.end())
-        << c.mistake << "\n"
-        << debug.out;
-    EXPECT_EQ(std::find(out.begin(), out.end(), "log: not reached"), out.end()) << c.mistake;
-
-    ProcessResult release =
-        runProcess({programPath("text_errors"), c.mistake}, {}, 20000, s.dir.string());
-    EXPECT_EQ(release.exitCode, 0) << c.mistake;
-    EXPECT_EQ(release.signal, 0) << c.mistake;
-    EXPECT_EQ(release.err, std::string(c.message) + "\n") << c.mistake;
-  }
+  for (const auto& c : cases) expectEndsWithError("text_errors", c.mistake, c.message, s.dir.string());
 }
